@@ -1,0 +1,98 @@
+#include "WidgetPrompter.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+Prompter::Answer WidgetPrompter::message(const QString &text, const QString &title, Buttons buttons, Icon icon)
+{
+    QMessageBox box(m_parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: break;
+    }
+    // Closing an Ok/Cancel box with the window button counts as Cancel.
+    if (buttons != Buttons::Ok && box.clickedButton() == nullptr)
+        return Answer::Cancel;
+    return Answer::Ok;
+}
+
+QString WidgetPrompter::inputBox(const QString &prompt, const QString &title, const QString &proposed)
+{
+    bool ok = false;
+    QString s = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, proposed, &ok);
+    return ok ? s : QString();
+}
+
+QString WidgetPrompter::qtFilter(const QList<FileFilter> &filters)
+{
+    QStringList parts;
+    for (const FileFilter &f : filters) {
+        QString pattern = f.pattern;
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        parts << f.text + QStringLiteral(" (") + pattern + QStringLiteral(")");
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+QStringList WidgetPrompter::chooseOpenFiles(const QString &title, const QList<FileFilter> &filters, bool multiple)
+{
+    if (multiple)
+        return QFileDialog::getOpenFileNames(m_parent, title, QString(), qtFilter(filters));
+    QString f = QFileDialog::getOpenFileName(m_parent, title, QString(), qtFilter(filters));
+    return f.isEmpty() ? QStringList() : QStringList{f};
+}
+
+QString WidgetPrompter::chooseSaveFile(const QString &title, const QList<FileFilter> &filters)
+{
+    // The overwrite question is the caller's, with its own text.
+    return QFileDialog::getSaveFileName(m_parent, title, QString(), qtFilter(filters), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+std::optional<QDate> WidgetPrompter::chooseDate(const QString &title, const QDate &proposed)
+{
+    QDialog dlg(m_parent);
+    dlg.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *cal = new QCalendarWidget(&dlg);
+    cal->setSelectedDate(proposed.isValid() ? proposed : QDate::currentDate());
+    layout->addWidget(cal);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(cal, &QCalendarWidget::activated, &dlg, &QDialog::accept);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return cal->selectedDate();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Prompter.h"
+
+class QWidget;
+
+// The operator's real dialogs: Qt's message boxes, input dialog, file dialogs
+// and a month calendar.
+class WidgetPrompter : public Prompter
+{
+public:
+    explicit WidgetPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
+
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    Answer message(const QString &text, const QString &title, Buttons buttons = Buttons::Ok,
+                   Icon icon = Icon::None) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &proposed) override;
+    QStringList chooseOpenFiles(const QString &title, const QList<FileFilter> &filters, bool multiple) override;
+    QString chooseSaveFile(const QString &title, const QList<FileFilter> &filters) override;
+    std::optional<QDate> chooseDate(const QString &title, const QDate &proposed) override;
+
+    // "Excel files(*.xls) (*.xls);;..." as QFileDialog wants it.
+    static QString qtFilter(const QList<FileFilter> &filters);
+
+private:
+    QWidget *m_parent;
+};

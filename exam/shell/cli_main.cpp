@@ -1,0 +1,91 @@
+// kvo-cli: the operator's commands without windows, over the same core as kvo.
+
+#include "CliVerbs.h"
+#include "Prompter.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+// Register functions of the program's areas. Each area adds its verbs here.
+// --- verb registrations (one line per area) ---
+// --- end of verb registrations ---
+
+static void registerAllVerbs()
+{
+    // --- verb register calls ---
+    // --- end of verb register calls ---
+}
+
+static void printUsage(QTextStream &out)
+{
+    out << "usage: kvo-cli [--db FILE] VERB [ARGS...]\n\nverbs:\n";
+    for (const CliVerb &v : CliVerbs::all())
+        out << "  kvo-cli " << v.usage << "\n      " << v.summary << "\n";
+    out.flush();
+}
+
+int main(int argc, char **argv)
+{
+    // The print control is a widget; without a screen it draws offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kvo-cli"));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    out.setEncoding(QStringConverter::Utf8);
+    err.setEncoding(QStringConverter::Utf8);
+
+    registerAllVerbs();
+
+    QStringList args = QApplication::arguments().mid(1);
+    QString db;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString opt = args.takeFirst();
+        if (opt == QLatin1String("--db")) {
+            if (args.isEmpty()) {
+                err << "kvo-cli: --db needs a file name\n";
+                return 2;
+            }
+            db = args.takeFirst();
+        } else if (opt == QLatin1String("--help")) {
+            printUsage(out);
+            return 0;
+        } else {
+            err << "kvo-cli: unknown option " << opt << "\n";
+            return 2;
+        }
+    }
+    if (args.isEmpty()) {
+        printUsage(err);
+        return 2;
+    }
+    const QString verbName = args.takeFirst();
+    const CliVerb *verb = CliVerbs::find(verbName);
+    if (!verb) {
+        err << "kvo-cli: unknown verb " << verbName << "\n";
+        printUsage(err);
+        return 2;
+    }
+
+    // Questions are answered with their defaults; every message is printed.
+    ScriptedPrompter prompter;
+    prompter.setEcho([&out](const ScriptedPrompter::Call &c) {
+        if (c.kind == ScriptedPrompter::Kind::Message) {
+            if (!c.title.isEmpty())
+                out << "[" << c.title << "] ";
+            out << c.text << "\n";
+            out.flush();
+        }
+    });
+    PrompterGuard guard(&prompter);
+
+    CliContext ctx{db, args, out, err};
+    const int rc = verb->run(ctx);
+    out.flush();
+    err.flush();
+    return rc;
+}
