@@ -1,0 +1,90 @@
+#pragma once
+
+#include "db/DbError.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+struct sqlite3;
+
+// One connection to a database file (SQLite), the engine layer's equivalent of
+// the program's database connection.
+//
+//   Connection c;
+//   c.setConnectionString(Common::GetConnectionString());
+//   c.open();                                   // throws DbError
+//   c.execute("update [Reg] set [准考证号] = ? where [ID] = ?", {num, id});
+//   QVariant n = c.scalar("select count(*) from [Reg]");
+//
+// Values always travel as bound parameters ("?" placeholders), never pasted
+// into the SQL text. Statements are SQLite's dialect: "limit 1" in place of
+// "top 1", "||" in place of "&", [bracketed] names are accepted. The
+// connection adds the SQL function format(value, pattern) for the stored date
+// and time texts (patterns of yyyy, yy, mm, dd, hh, nn, ss; "mm" right after
+// "hh" means minutes).
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // "Data Source=<path>" (other "key=value;" parts such as Provider are ignored).
+    void setConnectionString(const QString &connectionString);
+    QString connectionString() const { return m_connectionString; }
+    // The file named by the connection string.
+    QString databasePath() const;
+
+    // Opens the existing file read-write. Never creates a file: a missing file
+    // fails with an error naming it. Throws DbError.
+    void open();
+    // Opens without the right to write (checks, backups).
+    void openReadOnly();
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // Runs one statement with bound parameters; returns the number of rows changed.
+    int execute(const QString &sql, const QVariantList &params = {});
+    // First column of the first row, a null QVariant when there is none.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    qint64 lastInsertRowId() const;
+
+    // Transactions nest: only the outermost begin/commit reaches SQLite; a
+    // rollback at any depth rolls back the whole outermost transaction.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    sqlite3 *handle() const { return m_db; }
+
+    // Builds a DbError from the connection's current engine error.
+    DbError lastError(const QString &context = {}) const;
+
+private:
+    void openWithFlags(int flags);
+
+    QString m_connectionString;
+    sqlite3 *m_db = nullptr;
+    int m_transactionDepth = 0;
+    bool m_rollbackOnly = false;
+};
+
+// Commits at commit(), rolls back when left without commit (an exception).
+class Transaction
+{
+public:
+    explicit Transaction(Connection &c) : m_c(c) { m_c.beginTransaction(); }
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Connection &m_c;
+    bool m_done = false;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "db/SpreadsheetReader.h"
+
+#include <QString>
+
+#include <memory>
+
+// One file format behind SpreadsheetReader. A source delivers the raw rows of
+// "sheet1" in order, empty ones included, each cell at its column index.
+class SpreadsheetSource
+{
+public:
+    virtual ~SpreadsheetSource() = default;
+
+    // Opens the file and positions before the first row of "sheet1".
+    virtual bool open() = 0;
+    // Fills `cells` (cleared first; trailing cells may be missing) and the
+    // sheet's row number (from 1). False at the end or on an error.
+    virtual bool nextRow(int &rowNumber, SpreadsheetRow &cells) = 0;
+
+    SpreadsheetError error() const { return m_error; }
+    QString cause() const { return m_cause; }
+
+protected:
+    bool fail(SpreadsheetError e, const QString &cause)
+    {
+        m_error = e;
+        m_cause = cause;
+        return false;
+    }
+
+private:
+    SpreadsheetError m_error = SpreadsheetError::None;
+    QString m_cause;
+};
+
+std::unique_ptr<SpreadsheetSource> makeXlsxSource(const QString &fileName);
+std::unique_ptr<SpreadsheetSource> makeXlsSource(const QString &fileName);
+std::unique_ptr<SpreadsheetSource> makeCsvSource(const QString &fileName);
+// A compound (OLE) file holding an encrypted Office Open XML package.
+bool isEncryptedPackage(const QString &fileName);
