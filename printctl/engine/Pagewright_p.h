@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Pagewright.h"
+#include "PwFont.h"
+#include "Surface.h"
+#include "../layout/TextMeasure.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// The document and drawing state behind Pagewright.
+class PagewrightPrivate
+{
+public:
+    explicit PagewrightPrivate(Pagewright *q);
+
+    Pagewright *q;
+
+    // -- document --------------------------------------------------------------
+    static constexpr int PageTexts = 2001; // 0 is the parameter page
+    std::array<QString, PageTexts> pages;
+    int32_t pageCount = 0;
+    int16_t currentPage = 0;
+    bool recording = false;
+    bool reportMode = false;
+    bool printing = false; // IsrealPrintt
+    QList<QByteArray> pictures{QByteArray()}; // index 0 stays empty
+    int32_t pictureCount = 0;
+    QString reportFileName;
+
+    // -- current drawing state -------------------------------------------------
+    float currentX = 0;
+    float currentY = 0;
+    PwFont font;
+    int32_t foreColor = 0;
+    int32_t drawStyle = 0;
+    int32_t drawMode = 13;
+    int16_t drawWidth = 1;
+    int16_t leftMargin = 850, topMargin = 850, rightMargin = 850, bottomMargin = 850;
+    int16_t leftCellMargin = 50, rightCellMargin = 50, topCellMargin = 50, bottomCellMargin = 50;
+    float rowSpace = 1.0f;
+    float cellRowSpace = 0.2f;
+    float printLineTimes = 3.0f;
+
+    // -- other properties ------------------------------------------------------
+    bool numberMulline = false;
+    bool dateMulline = true;
+    float fontSizeMin = 7.0f;
+    QString footerFontName = QStringLiteral("楷体_GB2312");
+    int16_t footerFontSize = 9;
+    int16_t zoom = 100;
+    bool toolBarVisible = true;
+    int16_t paperSize = 9;   // A4
+    int16_t orientation = 1; // portrait
+    float scaleWidth = 11906;  // A4, twips
+    float scaleHeight = 16838;
+
+    // -- last-recorded state (-1 position: not yet recorded) ----------------------
+    struct Recorded
+    {
+        float x = -1;
+        float y = -1;
+        PwFont font;
+        int32_t color = 0;
+        int32_t drawStyle = 0;
+        int32_t drawMode = 13;
+        int16_t drawWidth = 1;
+    } last;
+
+    // -- drawing-state snapshot (SaveDrawingState / RestoreDrawingState) ----------
+    struct Snapshot
+    {
+        std::optional<PwFont> font;
+        int16_t drawWidth = 1;
+        int32_t drawStyle = 0;
+        int32_t drawMode = 13;
+        int32_t foreColor = 0;
+        int16_t leftCellMargin = 50, rightCellMargin = 50, topCellMargin = 50, bottomCellMargin = 50;
+        float rowSpace = 1.0f;
+        float cellRowSpace = 0.2f;
+        float printLineTimes = 3.0f;
+    } snapshot;
+
+    // -- surfaces --------------------------------------------------------------
+    PwSurface pagePicture;          // the page picture `p`
+    PwSurface *out = &pagePicture;  // the output surface: page picture or printer
+    PwTextMeasure measure;          // the reference device of TextWidth/TextHeight
+
+    // Zoom factor for device coordinates: the zoom on the page picture, 1 on the printer.
+    float z() const { return printing ? 1.0f : pwZoomFactor(zoom); }
+    float devX(float x) const { return pwDevice(leftMargin, x, z()); }
+    float devY(float y) const { return pwDevice(topMargin, y, z()); }
+
+    // -- recording -------------------------------------------------------------
+    void recordStateChanges();
+    // d, c, m, w change records of the shapes (withColor false: d, m, w of points).
+    void recordShapeState(bool withColor);
+    void saveDrawingState();
+    void restoreDrawingState();
+    static void copyFont(const PwFont &from, std::optional<PwFont> &to);
+    void setLastToCurrent();
+
+    // Applies the current font / pen to the output surface.
+    void applyFontToSurface();
+    void applyPenToSurface();
+
+    // Text measuring with the output surface's font.
+    float textWidth(QStringView s);
+    float textHeight(QStringView s);
+    float lineHeight(); // TextHeight("测试")
+
+    // Text helpers of TextOut and TitleOut.
+    void drawTextLine(const QString &text);
+    void wrapTextLine(const QString &text, int16_t alignment);
+    void titleLineOut(const QString &text, float tFontSize, int16_t alignment);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "pagewright_export.h"
+
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+
+// A font as the document knows it: the record's name ("宋体"), the size in
+// points kept to four decimals, and the attributes the records carry.
+struct PwFont
+{
+    QString name = QStringLiteral("宋体");
+    double size = 12;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethru = false;
+    float weight = 400;
+    int16_t charset = 134; // GB2312
+
+    bool operator==(const PwFont &) const = default;
+};
+
+// Font sizes are fixed-point values with four decimals.
+PAGEWRIGHT_EXPORT double pwRoundFontSize(double size);
+
+// The installed family for a record's font name; other names pass unchanged.
+PAGEWRIGHT_EXPORT QString pwFamilyFor(const QString &recordName);
+
+// A QFont for `f` at pointSize (the caller decides any zoom); kerning off so
+// that a text is as wide as its characters added up, when measured and drawn.
+PAGEWRIGHT_EXPORT QFont pwQFont(const PwFont &f, double pointSize);
