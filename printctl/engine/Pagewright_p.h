@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <optional>
 
+class PwPreview;
+struct PwPrintJob;
+
 // The document and drawing state behind Pagewright.
 class PagewrightPrivate
 {
@@ -118,4 +121,29 @@ public:
     void drawTextLine(const QString &text);
     void wrapTextLine(const QString &text, int16_t alignment);
     void titleLineOut(const QString &text, float tFontSize, int16_t alignment);
+
+    // -- preview window (engine/Preview*.cpp) -------------------------------------
+    // The toolbar, the viewport and the page picture's widget; children of q,
+    // created by createPreview() from the constructor.
+    PwPreview *preview = nullptr;
+    void createPreview();
+    void setIndicator(const QString &text);      // Text1
+    void setPagePictureVisible(bool visible);     // shows or hides `p`, repaints it
+    void setScrollBarsVisible(bool visible);      // v1 and h1
+    void setBusy(bool busy);                      // the control's busy mouse pointer
+    void showCurrentPage();                       // ShowCurrentPage
+    void updateNavigationButtons();               // UpdateNavigationButtons
+    void redisplayCurrentPage();                  // RedisplayCurrentPage
+    void layoutWindow();                          // the window layout rules
+    // The record loop of the replay: draws page text `page` onto `out`.
+    void replayRecords(int16_t page);
+
+    // -- printing (engine/Printing*.cpp) -----------------------------------------
+    PwPrintJob *printJob = nullptr; // the job while printing
+    // While printing, after a text line is output with its top at devTop (twips
+    // of the sheet): a line that ends below the sheet aborts the job with the
+    // message of the text-off-the-sheet case. Returns true when it aborted.
+    bool abortIfTextOffSheet(float devTop, float lineHeight);
+    // DrawWidth as the output surface takes it: times printlinetimes on the printer.
+    int16_t surfaceDrawWidth() const;
 };
