@@ -101,7 +101,6 @@ Q_SIGNALS:
 private:
     QString orderedStatement(const QString &sortExpr) const;
     QString checkedOrder(const QString &sortExpr, const QString &tableName) const;
-    void openRows(const QString &statement);
 
     FlexGrid *m_grid = nullptr;
     Connection *m_connection = nullptr;

@@ -183,6 +183,9 @@ private:
     friend class FlexGridModel;
 
     int dataRows() const;
+    bool isCellSelected(int row, int col) const;
+    bool isNumberColumn(int col) const;
+    void checkCell(int row, int col) const;
     int clampRow(int row) const;
     int clampCol(int col) const;
     bool isDataCell(int row, int col) const;

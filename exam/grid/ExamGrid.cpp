@@ -1,0 +1,262 @@
+#include "grid/ExamGrid.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/SortExpression.h"
+#include "grid/FlexGrid.h"
+#include "grid/GridClipboard.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcGrid, "kvo.grid", QtWarningMsg)
+
+ExamGrid::ExamGrid(QObject *parent) : QObject(parent) {}
+
+ExamGrid::~ExamGrid()
+{
+    // The grid belongs to the window and may outlive the row set.
+    if (m_grid && RS && m_grid->DataSource() == RS.get())
+        m_grid->setDataSource(nullptr);
+}
+
+void ExamGrid::setModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(modified);
+}
+
+static void requireRows(const std::unique_ptr<RecordSet> &rs)
+{
+    if (!rs || !rs->isOpen())
+        throw DbError(QStringLiteral("表格尚未绑定数据。"));
+}
+
+QString ExamGrid::checkedOrder(const QString &sortExpr, const QString &tableName) const
+{
+    // An ordering may name any column of the table, shown or not ("序号 Asc"
+    // in a window that does not show 序号), or a name of the row set.
+    RecordSet probe;
+    probe.open(*m_connection, QStringLiteral("select * from ") + tableName + QStringLiteral(" limit 0"));
+    QStringList names = probe.fieldNames();
+    if (RS && RS->isOpen())
+        names += RS->fieldNames();
+    return checkedSortExpression(sortExpr, names);
+}
+
+QString ExamGrid::orderedStatement(const QString &sortExpr) const
+{
+    if (sortExpr.trimmed().isEmpty())
+        return BaseQuery;
+    return BaseQuery + QStringLiteral(" order by ") + checkedOrder(sortExpr, m_tableName);
+}
+
+void ExamGrid::Sort(const QString &newSortExpr)
+{
+    requireRows(RS);
+    // Checked before the rows are given up, so that a bad expression leaves them.
+    const QString statement = orderedStatement(newSortExpr);
+    qCDebug(lcGrid) << "sort" << m_tableName << statement;
+    RS->open(*m_connection, statement, RecordSet::UpdateMode::Batch, m_filterParams);
+    m_sortExpr = newSortExpr;
+}
+
+void ExamGrid::Init(FlexGrid *newGrid, Connection *newConn, const QString &tableName, const QString &fieldsName,
+                    const QString &filter, const QVariantList &filterParams)
+{
+    if (!newGrid || !newConn)
+        throw DbError(QStringLiteral("表格或数据库连接不存在。"));
+    QString query = QStringLiteral("select ") + fieldsName + QStringLiteral(" from ") + tableName;
+    if (!filter.trimmed().isEmpty())
+        query += QStringLiteral(" Where ") + filter;
+    auto rs = std::make_unique<RecordSet>();
+    rs->open(*newConn, query, RecordSet::UpdateMode::Batch, filterParams);
+
+    if (m_grid && m_grid != newGrid && RS && m_grid->DataSource() == RS.get())
+        m_grid->setDataSource(nullptr);
+    m_grid = newGrid;
+    m_connection = newConn;
+    m_grid->setSelectionMode(FlexGrid::SelectionListBox);
+    m_grid->setExplorerBar(FlexGrid::ExplorerBarSortShow);
+    m_grid->setEditable(FlexGrid::EditableKbdMouse);
+    m_grid->setBackColorSel(QColor(216, 255, 216));
+    m_grid->clearSortIndicator();
+
+    m_sortExpr.clear();
+    m_tableName = tableName;
+    FieldList = fieldsName;
+    BaseQuery = query;
+    m_filterParams = filterParams;
+    RS = std::move(rs);
+    m_grid->setDataSource(RS.get());
+    setModified(false);
+    qCDebug(lcGrid) << "init" << tableName << RS->recordCount() << "rows";
+}
+
+void ExamGrid::Clear()
+{
+    m_grid->setRangeText(m_grid->row(), m_grid->col(), m_grid->rowSel(), m_grid->colSel(), QString());
+    setModified(true);
+}
+
+void ExamGrid::DataRefresh()
+{
+    requireRows(RS);
+    RS->requery();
+    setModified(false);
+}
+
+void ExamGrid::RandomizeRows(const QString &fieldName)
+{
+    requireRows(RS);
+    {
+        RecordSet all;
+        all.open(*m_connection, QStringLiteral("select ") + fieldName + QStringLiteral(" from ") + m_tableName,
+                 RecordSet::UpdateMode::Immediate);
+        QRandomGenerator gen(quint32(QDateTime::currentMSecsSinceEpoch()));
+        Transaction t(*m_connection);
+        // Single-precision values in [0, 1): 24 random bits over 2^24.
+        for (all.moveFirst(); !all.eof(); all.moveNext())
+            all.setValue(0, double(gen.bounded(1u << 24)) / double(1u << 24));
+        all.close();
+        t.commit();
+    }
+    Sort(fieldName + QStringLiteral(" asc"));
+}
+
+void ExamGrid::AutoIncrement(const QString &fieldName, const QString &sortExpr)
+{
+    requireRows(RS);
+    QString statement = QStringLiteral("select ") + fieldName + QStringLiteral(" from ") + m_tableName;
+    if (!sortExpr.trimmed().isEmpty())
+        statement += QStringLiteral(" order by ") + checkedOrder(sortExpr, m_tableName);
+    RecordSet all;
+    all.open(*m_connection, statement, RecordSet::UpdateMode::Immediate);
+    Transaction t(*m_connection);
+    double n = 1;
+    for (all.moveFirst(); !all.eof(); all.moveNext())
+        all.setValue(0, n++);
+    all.close();
+    t.commit();
+}
+
+void ExamGrid::Save()
+{
+    requireRows(RS);
+    m_grid->finishEditing();
+    m_grid->Select(m_grid->row(), m_grid->col());
+    RS->updateBatch();
+    setModified(false);
+}
+
+void ExamGrid::CancelChanged()
+{
+    requireRows(RS);
+    RS->cancelBatch();
+}
+
+void ExamGrid::Paste()
+{
+    const QString text = GridClipboard::text();
+    if (m_grid->rows() == 1 || text.isEmpty() || m_grid->row() < 1 || m_grid->col() < 1)
+        return;
+    // Line breaks of any platform count (CR LF, CR, LF); a break at the end
+    // closes the last row.
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const qsizetype tabs = t.count(QLatin1Char('\t'));
+    const qsizetype breaks = t.count(QLatin1Char('\r'));
+    const qsizetype lines = t.endsWith(QLatin1Char('\r')) ? breaks - 1 : breaks;
+    const double width = double(tabs) / double(lines + 1);
+    const int lastCol = m_grid->cols() - 1;
+    const int lastRow = m_grid->rows() - 1;
+    const double end = m_grid->col() + width;
+    const int colSel = end > lastCol ? lastCol : int(std::lround(end));
+    const int rowSel = int(std::min<qsizetype>(m_grid->row() + lines, lastRow));
+    m_grid->Select(m_grid->row(), m_grid->col(), rowSel, colSel);
+    m_grid->setClip(text);
+    setModified(true);
+}
+
+void ExamGrid::Copy()
+{
+    GridClipboard::setText(m_grid->clip() + QStringLiteral("\r\n"));
+}
+
+void ExamGrid::AddRows(int n)
+{
+    const int firstNew = m_grid->rows();
+    for (int i = 0; i < n; ++i) {
+        m_grid->addItem();
+        m_grid->setRangeText(m_grid->row(), 1, m_grid->rowSel(), m_grid->cols() - 1, QString());
+    }
+    if (n > 0) {
+        m_grid->Select(firstNew, 1);
+        m_grid->showCell(firstNew, 1);
+    }
+    setModified(true);
+}
+
+void ExamGrid::DeleteRows()
+{
+    if (m_grid->rows() == 1)
+        return;
+    QList<int> rows;
+    for (int i = m_grid->selectedRows() - 1; i >= 0; --i) {
+        int r = m_grid->selectedRow(i);
+        if (r <= 0)
+            r += m_grid->row();
+        rows.append(r);
+    }
+    m_grid->removeItems(rows);
+    setModified(true);
+}
+
+void ExamGrid::ClearCol(const QString &colName)
+{
+    const int rows = m_grid->rows();
+    for (int c = 1; c < m_grid->cols(); ++c) {
+        if (m_grid->TextMatrix(0, c) == colName && rows > 1)
+            m_grid->setRangeText(1, c, rows - 1, c, QString());
+    }
+}
+
+int ExamGrid::colIndex(const QString &colName) const
+{
+    for (int c = m_grid->cols() - 1; c >= 1; --c) {
+        if (m_grid->TextMatrix(0, c) == colName)
+            return c;
+    }
+    return -1;
+}
+
+void ExamGrid::EditCurrent()
+{
+    m_grid->hideAllRowsExcept(m_grid->row());
+    m_grid->setEditable(FlexGrid::EditableKbdMouse);
+}
+
+void ExamGrid::QuitEdit()
+{
+    m_grid->showAllRows();
+    m_grid->setEditable(FlexGrid::EditableNone);
+}
+
+int ExamGrid::Caculate(const QString &colName, const QString &textValue) const
+{
+    const int c = colIndex(colName);
+    if (c < 0)
+        return 0;
+    int n = 0;
+    for (int r = 1, rows = m_grid->rows(); r < rows; ++r) {
+        if (m_grid->TextMatrix(r, c) == textValue)
+            ++n;
+    }
+    return n;
+}
