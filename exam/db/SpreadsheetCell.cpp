@@ -1,5 +1,6 @@
 #include "db/SpreadsheetCell.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <cmath>
@@ -31,6 +32,50 @@ SpreadsheetCell SpreadsheetCell::fromDateTime(const QDate &date, const QTime &ti
     c.m_date = date;
     c.m_time = time;
     return c;
+}
+
+SpreadsheetCell SpreadsheetCell::fromDateText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() == 10 && t.at(4) == u'-') {
+        const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            return fromDateTime(d, QTime());
+    } else if (t.size() == 19 && t.at(4) == u'-') {
+        const QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (dt.isValid())
+            return fromDateTime(dt.date(), dt.time());
+    } else if ((t.size() == 8 || t.size() == 5) && t.at(2) == u':') {
+        const QTime tm = QTime::fromString(t, t.size() == 8 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+        if (tm.isValid())
+            return fromDateTime(QDate(), tm);
+    }
+    return fromText(text);
+}
+
+SpreadsheetCell SpreadsheetCell::fromValue(const QVariant &value, bool dateColumn)
+{
+    if (value.isNull())
+        return SpreadsheetCell();
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromNumber(value.toDouble());
+    case QMetaType::QDate:
+        return fromDateTime(value.toDate(), QTime());
+    case QMetaType::QTime:
+        return fromDateTime(QDate(), value.toTime());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return fromDateTime(dt.date(), dt.time().msecsSinceStartOfDay() ? dt.time() : QTime());
+    }
+    default:
+        return dateColumn ? fromDateText(value.toString()) : fromText(value.toString());
+    }
 }
 
 SpreadsheetCell SpreadsheetCell::fromSerial(double serial, bool date1904)

@@ -20,6 +20,12 @@ public:
     static SpreadsheetCell fromNumber(double value);
     // A date, a time of day or both; a null part is absent.
     static SpreadsheetCell fromDateTime(const QDate &date, const QTime &time);
+    // A date stored as text by the database ("yyyy-MM-dd", "HH:mm:ss",
+    // "yyyy-MM-dd HH:mm:ss", "HH:mm"); other text stays text.
+    static SpreadsheetCell fromDateText(const QString &text);
+    // A value read from the database: null, text, number, QDate/QTime/QDateTime;
+    // with dateColumn, text in the database's date form becomes a date.
+    static SpreadsheetCell fromValue(const QVariant &value, bool dateColumn = false);
     // An Excel serial day number (1900 or 1904 system) as a date and/or time.
     static SpreadsheetCell fromSerial(double serial, bool date1904 = false);
 

@@ -1,0 +1,148 @@
+// Excel 97-2003 workbooks (.xls) through FreeXL, which reads the whole sheet
+// at open; such a sheet holds at most 65,536 rows.
+
+#include "db/SpreadsheetSource_p.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <freexl.h>
+
+namespace {
+
+class XlsSource : public SpreadsheetSource
+{
+public:
+    explicit XlsSource(const QString &fileName) : m_fileName(fileName) {}
+    ~XlsSource() override
+    {
+        if (m_handle)
+            freexl_close(m_handle);
+    }
+
+    bool open() override;
+    bool nextRow(int &rowNumber, SpreadsheetRow &cells) override;
+
+private:
+    bool failCode(int code);
+
+    QString m_fileName;
+    const void *m_handle = nullptr;
+    unsigned int m_rows = 0;
+    unsigned short m_columns = 0;
+    unsigned int m_next = 0;
+};
+
+bool XlsSource::failCode(int code)
+{
+    if (code == FREEXL_BIFF_WORKBOOK_NOT_FOUND)
+        return fail(SpreadsheetError::NotSpreadsheet, QStringLiteral("不是 Excel 工作簿（文件中没有工作簿）"));
+    if (code == FREEXL_INSUFFICIENT_MEMORY)
+        return fail(SpreadsheetError::Damaged, QStringLiteral("内存不足，无法读取"));
+    return fail(SpreadsheetError::Damaged, QStringLiteral("工作簿已损坏或不完整（错误 %1）").arg(code));
+}
+
+bool XlsSource::open()
+{
+    const QByteArray path = QFile::encodeName(m_fileName);
+    // A password makes FreeXL read garbage or nothing: ask before parsing.
+    const void *info = nullptr;
+    int rc = freexl_open_info(path.constData(), &info);
+    unsigned int password = FREEXL_BIFF_PLAIN;
+    if (rc == FREEXL_OK)
+        freexl_get_info(info, FREEXL_BIFF_PASSWORD, &password);
+    freexl_close(info);
+    if (rc != FREEXL_OK)
+        return failCode(rc);
+    if (password == FREEXL_BIFF_OBFUSCATED)
+        return fail(SpreadsheetError::Encrypted, QStringLiteral("工作簿设有密码（已加密），请先在电子表格程序中取消密码"));
+
+    rc = freexl_open(path.constData(), &m_handle);
+    if (rc != FREEXL_OK)
+        return failCode(rc);
+    unsigned int sheets = 0;
+    freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+    for (unsigned short i = 0; i < sheets; ++i) {
+        const char *name = nullptr;
+        if (freexl_get_worksheet_name(m_handle, i, &name) != FREEXL_OK || !name)
+            continue;
+        if (QString::fromUtf8(name).compare(QLatin1String("sheet1"), Qt::CaseInsensitive) != 0)
+            continue;
+        rc = freexl_select_active_worksheet(m_handle, i);
+        if (rc == FREEXL_OK)
+            rc = freexl_worksheet_dimensions(m_handle, &m_rows, &m_columns);
+        return rc == FREEXL_OK || failCode(rc);
+    }
+    return fail(SpreadsheetError::NoSheet, QStringLiteral("找不到名为“sheet1”的工作表"));
+}
+
+bool XlsSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
+{
+    cells.clear();
+    if (m_next >= m_rows)
+        return false;
+    const unsigned int row = m_next++;
+    rowNumber = int(row) + 1;
+    cells.resize(m_columns);
+    for (unsigned short col = 0; col < m_columns; ++col) {
+        FreeXL_CellValue v;
+        const int rc = freexl_get_cell_value(m_handle, row, col, &v);
+        if (rc != FREEXL_OK) {
+            m_next = m_rows;
+            return failCode(rc);
+        }
+        SpreadsheetCell &cell = cells[col];
+        switch (v.type) {
+        case FREEXL_CELL_INT:
+            cell = SpreadsheetCell::fromNumber(v.value.int_value);
+            break;
+        case FREEXL_CELL_DOUBLE:
+            cell = SpreadsheetCell::fromNumber(v.value.double_value);
+            break;
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+            cell = SpreadsheetCell::fromText(QString::fromUtf8(v.value.text_value));
+            break;
+        case FREEXL_CELL_DATE:
+            cell = SpreadsheetCell::fromDateTime(QDate::fromString(QLatin1String(v.value.text_value), Qt::ISODate), QTime());
+            break;
+        case FREEXL_CELL_DATETIME: {
+            const QDateTime dt = QDateTime::fromString(QLatin1String(v.value.text_value), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            cell = SpreadsheetCell::fromDateTime(dt.date(), dt.time());
+            break;
+        }
+        case FREEXL_CELL_TIME:
+            cell = SpreadsheetCell::fromDateTime(QDate(), QTime::fromString(QLatin1String(v.value.text_value), QStringLiteral("HH:mm:ss")));
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<SpreadsheetSource> makeXlsSource(const QString &fileName)
+{
+    return std::make_unique<XlsSource>(fileName);
+}
+
+bool isEncryptedPackage(const QString &fileName)
+{
+    // The directory of such a compound file names the stream "EncryptedPackage"
+    // (UTF-16); an .xls never does.
+    static const QByteArray marker = QByteArray::fromRawData(
+        reinterpret_cast<const char *>(u"EncryptedPackage"), 32);
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray tail;
+    while (!f.atEnd()) {
+        const QByteArray chunk = tail + f.read(1 << 20);
+        if (chunk.contains(marker))
+            return true;
+        tail = chunk.right(marker.size());
+    }
+    return false;
+}

@@ -1,0 +1,457 @@
+// Office Open XML workbooks: a zip package read with minizip; every part is
+// streamed through QXmlStreamReader, so the sheet never sits in memory whole.
+
+#include "db/SpreadsheetSource_p.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QIODevice>
+#include <QXmlStreamReader>
+
+#include <minizip/unzip.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString kDamaged = QStringLiteral("工作簿已损坏或不完整（%1）");
+
+// The current entry of a zip package as a sequential device.
+class UnzipDevice : public QIODevice
+{
+public:
+    explicit UnzipDevice(unzFile zip) : m_zip(zip)
+    {
+        if (unzOpenCurrentFile(m_zip) == UNZ_OK)
+            QIODevice::open(QIODevice::ReadOnly);
+    }
+    ~UnzipDevice() override
+    {
+        if (isOpen())
+            unzCloseCurrentFile(m_zip);
+    }
+    bool isSequential() const override { return true; }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const int n = unzReadCurrentFile(m_zip, data, unsigned(qMin<qint64>(maxSize, 1 << 20)));
+        if (n < 0) {
+            m_failed = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    unzFile m_zip;
+    bool m_failed = false;
+};
+
+// Reads the text of a <si> or <is> element: plain <t>, or the <t> of rich
+// text runs <r>; phonetic guides <rPh> are not part of the text.
+QString readRichText(QXmlStreamReader &xml)
+{
+    QString text;
+    int depth = 1;
+    int phonetic = 0;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (xml.name() == u"rPh") {
+                ++phonetic;
+            } else if (xml.name() == u"t") {
+                const QString t = xml.readElementText();
+                --depth;
+                if (phonetic == 0)
+                    text += t;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (xml.name() == u"rPh")
+                --phonetic;
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// Whether a number format shows a date or time: built-in ids, or a format code
+// with date letters outside quoted text, escapes and [colour] brackets.
+bool isDateFormat(int id, const QString &code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+        return true;
+    if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = code.indexOf(u']', i);
+            const QString inner = code.mid(i + 1, end - i - 1).toLower();
+            if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" || inner == u"s"
+                || inner == u"ss")
+                return true;
+            if (end < 0)
+                break;
+            i = end;
+        } else if (c == u';') {
+            break;  // the first section decides
+        } else {
+            switch (c.toLower().unicode()) {
+            case u'y': case u'm': case u'd': case u'h': case u's':
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+// Column index of a cell reference such as "AB12" (0-based), -1 when none.
+int columnOfRef(QStringView ref)
+{
+    int col = 0;
+    qsizetype i = 0;
+    for (; i < ref.size(); ++i) {
+        const char16_t c = ref.at(i).unicode();
+        if (c >= u'A' && c <= u'Z')
+            col = col * 26 + (c - u'A' + 1);
+        else if (c >= u'a' && c <= u'z')
+            col = col * 26 + (c - u'a' + 1);
+        else
+            break;
+    }
+    return i == 0 ? -1 : col - 1;
+}
+
+class XlsxSource : public SpreadsheetSource
+{
+public:
+    explicit XlsxSource(const QString &fileName) : m_fileName(fileName) {}
+    ~XlsxSource() override
+    {
+        m_xml.reset();
+        m_sheet.reset();
+        if (m_zip)
+            unzClose(m_zip);
+    }
+
+    bool open() override;
+    bool nextRow(int &rowNumber, SpreadsheetRow &cells) override;
+
+private:
+    bool locate(const QString &part);
+    bool readPart(const QString &part, const std::function<void(QXmlStreamReader &)> &parse);
+    bool readRelationships(const QString &part, QHash<QString, QString> &targets, QHash<QString, QString> *byType);
+    bool readStyles(const QString &part);
+    bool readSharedStrings(const QString &part);
+    bool readCell(SpreadsheetRow &cells, int &nextColumn);
+    bool xmlFailed();
+
+    QString m_fileName;
+    unzFile m_zip = nullptr;
+    std::vector<QString> m_strings;
+    std::vector<bool> m_dateStyles;
+    bool m_date1904 = false;
+    std::unique_ptr<UnzipDevice> m_sheet;
+    std::unique_ptr<QXmlStreamReader> m_xml;
+    int m_lastRow = 0;
+    bool m_done = false;
+};
+
+bool XlsxSource::locate(const QString &part)
+{
+    return unzLocateFile(m_zip, part.toUtf8().constData(), 2 /* any case */) == UNZ_OK;
+}
+
+bool XlsxSource::readPart(const QString &part, const std::function<void(QXmlStreamReader &)> &parse)
+{
+    if (!locate(part))
+        return false;
+    UnzipDevice dev(m_zip);
+    if (!dev.isOpen())
+        return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
+    QXmlStreamReader xml(&dev);
+    parse(xml);
+    if (xml.hasError() || dev.failed())
+        return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
+    return true;
+}
+
+// Relationship targets by id (and by the last word of their type), as paths
+// inside the package.
+bool XlsxSource::readRelationships(const QString &part, QHash<QString, QString> &targets,
+                                   QHash<QString, QString> *byType)
+{
+    const QString base = part.section(u'/', 0, -3);  // "xl/_rels/workbook.xml.rels" -> "xl"
+    return readPart(part, [&](QXmlStreamReader &xml) {
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
+                continue;
+            const QXmlStreamAttributes a = xml.attributes();
+            QString target = a.value(QLatin1StringView("Target")).toString();
+            target = target.startsWith(u'/') ? target.mid(1)
+                                             : QDir::cleanPath(base.isEmpty() ? target : base + u'/' + target);
+            targets.insert(a.value(QLatin1StringView("Id")).toString(), target);
+            if (byType)
+                byType->insert(a.value(QLatin1StringView("Type")).toString().section(u'/', -1), target);
+        }
+    });
+}
+
+bool XlsxSource::readStyles(const QString &part)
+{
+    QHash<int, QString> formats;
+    return readPart(part, [&](QXmlStreamReader &xml) {
+        bool inCellXfs = false;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
+                inCellXfs = false;
+            } else if (token == QXmlStreamReader::StartElement) {
+                const QStringView name = xml.name();
+                if (name == u"numFmt") {
+                    const QXmlStreamAttributes a = xml.attributes();
+                    formats.insert(a.value(QLatin1StringView("numFmtId")).toInt(), a.value(QLatin1StringView("formatCode")).toString());
+                } else if (name == u"cellXfs") {
+                    inCellXfs = true;
+                } else if (inCellXfs && name == u"xf") {
+                    const int id = xml.attributes().value(QLatin1StringView("numFmtId")).toInt();
+                    m_dateStyles.push_back(isDateFormat(id, formats.value(id)));
+                    xml.skipCurrentElement();
+                }
+            }
+        }
+    });
+}
+
+bool XlsxSource::readSharedStrings(const QString &part)
+{
+    return readPart(part, [&](QXmlStreamReader &xml) {
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"sst") {
+                const qsizetype n = xml.attributes().value(QLatin1StringView("uniqueCount")).toLongLong();
+                if (n > 0 && n < 50'000'000)
+                    m_strings.reserve(size_t(n));
+            } else if (xml.name() == u"si") {
+                m_strings.push_back(readRichText(xml));
+            }
+        }
+    });
+}
+
+bool XlsxSource::open()
+{
+    m_zip = unzOpen64(QFile::encodeName(m_fileName).constData());
+    if (!m_zip)
+        return fail(SpreadsheetError::Damaged, QStringLiteral("工作簿已损坏或不完整（无法解开压缩包）"));
+
+    QString workbook = QStringLiteral("xl/workbook.xml");
+    QHash<QString, QString> rootRels;
+    QHash<QString, QString> rootByType;
+    if (readRelationships(QStringLiteral("_rels/.rels"), rootRels, &rootByType) && rootByType.contains(QStringLiteral("officeDocument")))
+        workbook = rootByType.value(QStringLiteral("officeDocument"));
+    if (error() != SpreadsheetError::None)
+        return false;
+    if (!locate(workbook))
+        return fail(SpreadsheetError::NotSpreadsheet, QStringLiteral("不是 Excel 工作簿（压缩包中没有工作簿）"));
+
+    QString sheetId;
+    bool found = false;
+    if (!readPart(workbook, [&](QXmlStreamReader &xml) {
+            while (!xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                const QXmlStreamAttributes a = xml.attributes();
+                if (xml.name() == u"workbookPr") {
+                    const QStringView v = a.value(QLatin1StringView("date1904"));
+                    m_date1904 = v == u"1" || v == u"true";
+                } else if (xml.name() == u"sheet" && !found
+                           && a.value(QLatin1StringView("name")).compare(u"sheet1", Qt::CaseInsensitive) == 0) {
+                    found = true;
+                    for (const QXmlStreamAttribute &at : a) {
+                        if (at.name() == u"id")
+                            sheetId = at.value().toString();
+                    }
+                }
+            }
+        }))
+        return false;
+    if (!found)
+        return fail(SpreadsheetError::NoSheet, QStringLiteral("找不到名为“sheet1”的工作表"));
+
+    const QString dir = workbook.section(u'/', 0, -2);
+    const QString relsPart = (dir.isEmpty() ? QString() : dir + u'/') + QStringLiteral("_rels/")
+                             + workbook.section(u'/', -1) + QStringLiteral(".rels");
+    QHash<QString, QString> rels;
+    QHash<QString, QString> byType;
+    if (!readRelationships(relsPart, rels, &byType) || !rels.contains(sheetId))
+        return fail(SpreadsheetError::Damaged, kDamaged.arg(QStringLiteral("找不到工作表“sheet1”的内容")));
+
+    if (byType.contains(QStringLiteral("styles")) && !readStyles(byType.value(QStringLiteral("styles"))) && error() != SpreadsheetError::None)
+        return false;
+    if (byType.contains(QStringLiteral("sharedStrings")) && !readSharedStrings(byType.value(QStringLiteral("sharedStrings")))
+        && error() != SpreadsheetError::None)
+        return false;
+
+    const QString sheetPart = rels.value(sheetId);
+    if (!locate(sheetPart))
+        return fail(SpreadsheetError::Damaged, kDamaged.arg(sheetPart));
+    m_sheet = std::make_unique<UnzipDevice>(m_zip);
+    if (!m_sheet->isOpen())
+        return fail(SpreadsheetError::Damaged, kDamaged.arg(sheetPart));
+    m_xml = std::make_unique<QXmlStreamReader>(m_sheet.get());
+    return true;
+}
+
+bool XlsxSource::xmlFailed()
+{
+    m_done = true;
+    return fail(SpreadsheetError::Damaged, kDamaged.arg(m_xml->errorString()));
+}
+
+bool XlsxSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
+{
+    cells.clear();
+    if (m_done || !m_xml)
+        return false;
+    QXmlStreamReader &xml = *m_xml;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"row") {
+            const int r = xml.attributes().value(QLatin1StringView("r")).toInt();
+            m_lastRow = r > 0 ? r : m_lastRow + 1;
+            rowNumber = m_lastRow;
+            int nextColumn = 0;
+            while (!xml.atEnd()) {
+                const auto token = xml.readNext();
+                if (token == QXmlStreamReader::EndElement && xml.name() == u"row")
+                    return true;
+                if (token == QXmlStreamReader::StartElement && xml.name() == u"c" && !readCell(cells, nextColumn))
+                    return false;
+            }
+            break;
+        }
+        if (name == u"mergeCell") {
+            m_done = true;
+            return fail(SpreadsheetError::MergedCells,
+                        QStringLiteral("工作表“sheet1”含有合并单元格（%1），请先取消合并")
+                            .arg(xml.attributes().value(QLatin1StringView("ref")).toString()));
+        }
+    }
+    if (xml.hasError() || m_sheet->failed())
+        return xmlFailed();
+    m_done = true;
+    return false;
+}
+
+bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
+{
+    QXmlStreamReader &xml = *m_xml;
+    const QXmlStreamAttributes a = xml.attributes();
+    const QStringView ref = a.value(QLatin1StringView("r"));
+    int column = ref.isEmpty() ? nextColumn : columnOfRef(ref);
+    if (column < 0 || column > 16383)
+        return xmlFailed();
+    nextColumn = column + 1;
+    const QStringView type = a.value(QLatin1StringView("t"));
+    const int style = a.value(QLatin1StringView("s")).toInt();
+
+    QString value;
+    bool hasValue = false;
+    bool formula = false;
+    SpreadsheetCell cell;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"v") {
+            value = xml.readElementText();
+            hasValue = true;
+        } else if (xml.name() == u"f") {
+            formula = true;
+            xml.skipCurrentElement();
+        } else if (xml.name() == u"is") {
+            cell = SpreadsheetCell::fromText(readRichText(xml));
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (xml.hasError() || m_sheet->failed())
+        return xmlFailed();
+
+    const QString where = ref.isEmpty() ? SpreadsheetReader::columnName(column) + QString::number(m_lastRow)
+                                        : ref.toString();
+    if (formula && !hasValue) {
+        m_done = true;
+        return fail(SpreadsheetError::Formula,
+                    QStringLiteral("单元格 %1 的公式没有计算结果，请在电子表格程序中打开、保存后再导入").arg(where));
+    }
+    if (type == u"inlineStr") {
+        // already read
+    } else if (!hasValue) {
+        cell = SpreadsheetCell();
+    } else if (type == u"s") {
+        bool ok = false;
+        const qulonglong i = value.toULongLong(&ok);
+        if (!ok || i >= m_strings.size()) {
+            m_done = true;
+            return fail(SpreadsheetError::Damaged, kDamaged.arg(QStringLiteral("单元格 %1 的文字不存在").arg(where)));
+        }
+        cell = SpreadsheetCell::fromText(m_strings[i]);
+    } else if (type == u"str" || type == u"e") {
+        cell = SpreadsheetCell::fromText(value);
+    } else if (type == u"b") {
+        cell = SpreadsheetCell::fromText(value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    } else if (type == u"d") {
+        const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
+        cell = dt.isValid() ? SpreadsheetCell::fromDateTime(dt.date(), dt.time().msecsSinceStartOfDay() ? dt.time() : QTime())
+                            : SpreadsheetCell::fromText(value);
+    } else {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            cell = SpreadsheetCell::fromText(value);
+        else if (style >= 0 && size_t(style) < m_dateStyles.size() && m_dateStyles[size_t(style)])
+            cell = SpreadsheetCell::fromSerial(d, m_date1904);
+        else
+            cell = SpreadsheetCell::fromNumber(d);
+    }
+    if (cell.isEmpty())
+        return true;
+    if (cells.size() <= column)
+        cells.resize(column + 1);
+    cells[column] = cell;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<SpreadsheetSource> makeXlsxSource(const QString &fileName)
+{
+    return std::make_unique<XlsxSource>(fileName);
+}
