@@ -11,6 +11,7 @@
 #include <memory>
 
 class QPainter;
+class QPrinter;
 class PagewrightGrid; // grid access of grid measuring and printing (declared with that code)
 class PagewrightPrivate;
 
@@ -139,7 +140,7 @@ public:
     float GetPrintWidth();
     float GetTitleHeight(float tFontSize = 12, bool includeblankline = false);
     float GetTitleWidth(const QString &str, float tFontSize = 12);
-    // printing (engine/Printing*.cpp; the flag lives in the document)
+    // printing mode (engine/PagewrightDoc.cpp; set by engine/Printing*.cpp)
     bool IsrealPrintt() const;
     // units
     float MmtoTwips(float mm);
@@ -283,6 +284,14 @@ public:
     QString pageText(int16_t page) const;
     // The page picture as drawn so far (the surface of recording and preview).
     QImage pagePicture() const;
+    // Saves pages pagefrom … pageto (0: the first / the last) as a PDF of the
+    // sheets through the replay of printing; with an empty name asks for one
+    // (engine/Printing*.cpp). True when the file was written.
+    bool SavePdf(const QString &filen, int16_t pagefrom = 0, int16_t pageto = 0);
+    // The printer of StartPrint; a host may direct it to a PDF file (engine/Printing*.cpp).
+    QPrinter *printer();
+    // Number of pictures in the picture store (engine/ReportFile*.cpp).
+    int32_t pictureCount() const;
 
 Q_SIGNALS:
     // Raised by NewPage() when it appends a page (the control's NewPage event;

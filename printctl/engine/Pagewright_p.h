@@ -100,6 +100,10 @@ public:
     float devY(float y) const { return pwDevice(topMargin, y, z()); }
 
     // -- recording -------------------------------------------------------------
+    // Appends a record (fields[0] is the short code) to the current page, as
+    // MyWrite does after its name mapping.
+    void write(const QString *fields, int count);
+    void write(const QString &code, const QString &value);
     void recordStateChanges();
     // d, c, m, w change records of the shapes (withColor false: d, m, w of points).
     void recordShapeState(bool withColor);
@@ -112,10 +116,18 @@ public:
     void applyFontToSurface();
     void applyPenToSurface();
 
+    // Dots per inch of the printer, for TwipsToPixel (engine/Drawing.cpp).
+    int printerResolution() const;
+
     // Text measuring with the output surface's font.
     float textWidth(QStringView s);
     float textHeight(QStringView s);
     float lineHeight(); // TextHeight("测试")
+
+    // Cell text measuring (layout/Measure.cpp): text kept on one line, and the
+    // lines one CR-free piece takes in `limit` twips with the measure's font.
+    bool isUnbreakable(const QString &text) const;
+    int linesInWidth(QStringView piece, float limit);
 
     // Text helpers of TextOut and TitleOut.
     void drawTextLine(const QString &text);

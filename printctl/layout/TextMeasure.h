@@ -12,6 +12,15 @@
 // as its characters added up (kerning is off when drawing too), so widths are
 // cached per font and character and a growing line can be measured one
 // character at a time.
+// The code point at i, moving i past it (a surrogate pair is one).
+inline char32_t pwNextCodePoint(QStringView s, qsizetype &i)
+{
+    const QChar c = s[i++];
+    if (c.isHighSurrogate() && i < s.size() && s[i].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, s[i++]);
+    return c.unicode();
+}
+
 class PAGEWRIGHT_EXPORT PwTextMeasure
 {
 public:

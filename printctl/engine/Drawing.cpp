@@ -1,0 +1,114 @@
+#include "Pagewright_p.h"
+#include "Records.h"
+
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QScreen>
+
+namespace {
+
+constexpr float Pi = 3.14159265f;
+
+// Twips per pixel of the screen (15 at 96 dpi).
+float screenTwipsPerPixel(int16_t xory)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 15.0f;
+    const qreal dpi = xory == 0 ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+    return dpi > 0 ? float(1440.0 / dpi) : 15.0f;
+}
+
+} // namespace
+
+void Pagewright::LineOut(float Left, float Top, float Right, float Bottom)
+{
+    d->recordShapeState(true);
+    const QString fields[5] = {QStringLiteral("l"), pw::formatSingle(Left), pw::formatSingle(Top),
+                               pw::formatSingle(Right), pw::formatSingle(Bottom)};
+    d->write(fields, 5);
+    d->out->line(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom));
+}
+
+void Pagewright::BoxOut(float Left, float Top, float Right, float Bottom, int32_t Color)
+{
+    d->recordShapeState(true);
+    const QString fields[6] = {QStringLiteral("e"), pw::formatSingle(Left), pw::formatSingle(Top),
+                               pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
+    d->write(fields, 6);
+    d->out->box(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom), Color, false);
+}
+
+void Pagewright::FilledBoxOut(float Left, float Top, float Right, float Bottom, int32_t Color)
+{
+    d->recordShapeState(true);
+    const QString fields[6] = {QStringLiteral("filledboxout"), pw::formatSingle(Left), pw::formatSingle(Top),
+                               pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
+    d->write(fields, 6);
+    d->out->box(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom), Color, true);
+}
+
+void Pagewright::CircleOut(float X, float Y, float bradius, int32_t mycolor, float startx, float endx, float aspect)
+{
+    d->recordShapeState(true);
+    const QString fields[8] = {QStringLiteral("circleout"), pw::formatSingle(X), pw::formatSingle(Y),
+                               pw::formatSingle(bradius), pw::formatLong(mycolor), pw::formatSingle(startx),
+                               pw::formatSingle(endx), pw::formatSingle(aspect)};
+    d->write(fields, 8);
+    const float z = d->z();
+    if (startx == 0 && endx == 0) {
+        // A full circle ignores the aspect; the record keeps it.
+        d->out->circle(d->devX(X), d->devY(Y), bradius * z, mycolor);
+        return;
+    }
+    const float end = endx > 360 ? 360 : endx;
+    d->out->arc(d->devX(X), d->devY(Y), bradius * z, mycolor, double(startx * Pi / 180), double(end * Pi / 180),
+                aspect);
+}
+
+void Pagewright::DotOut(float X, float Y, int32_t Color)
+{
+    d->recordShapeState(false);
+    const QString fields[4] = {QStringLiteral("dotout"), pw::formatSingle(X), pw::formatSingle(Y),
+                               pw::formatLong(Color)};
+    d->write(fields, 4);
+    d->out->point(d->devX(X), d->devY(Y), Color);
+}
+
+// -- units ------------------------------------------------------------------------------
+
+float Pagewright::MmtoTwips(float mm) { return mm * 56.7f; }
+float Pagewright::TwipsToMm(float twips) { return twips / 56.7f; }
+float Pagewright::CmToTwips(float cm) { return cm * 567.0f; }
+float Pagewright::TwipsToCm(float twips) { return twips / 567.0f; }
+
+float Pagewright::TwipsToPixel(float twips, int16_t xory, bool isprinter)
+{
+    if (isprinter)
+        return twips / (1440.0f / float(d->printerResolution()));
+    return twips / screenTwipsPerPixel(xory);
+}
+
+float Pagewright::PixelToTwips(float pixel, int16_t xory)
+{
+    return pixel * screenTwipsPerPixel(xory);
+}
+
+float Pagewright::GetPrintWidth()
+{
+    return d->scaleWidth - float(d->leftMargin) - float(d->rightMargin);
+}
+
+float Pagewright::GetPrintHeight()
+{
+    return d->scaleHeight - float(d->topMargin) - float(d->bottomMargin);
+}
+
+int PagewrightPrivate::printerResolution() const
+{
+    static const int dpi = [] {
+        QPrinter printer(QPrinter::HighResolution);
+        return printer.resolution() > 0 ? printer.resolution() : 600;
+    }();
+    return dpi;
+}

@@ -1,0 +1,276 @@
+#include "Pagewright_p.h"
+#include "PwMessage.h"
+#include "Records.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPagewrightEngine)
+
+namespace {
+
+const QString pageLimitText = QStringLiteral("总页数超出本程序设置的可打印的页数");
+
+} // namespace
+
+// -- records --------------------------------------------------------------------------
+
+void PagewrightPrivate::write(const QString *fields, int count)
+{
+    if (!recording || reportMode)
+        return;
+    if (currentPage >= 0 && currentPage < PageTexts)
+        pw::appendRecord(pages[size_t(currentPage)], fields, count);
+    else
+        qCDebug(lcPagewrightEngine) << "record dropped on page" << currentPage;
+    if (currentPage >= PageTexts - 1)
+        pwMessage(pageLimitText);
+}
+
+void PagewrightPrivate::write(const QString &code, const QString &value)
+{
+    const QString fields[2] = {code, value};
+    write(fields, 2);
+}
+
+void Pagewright::MyWrite(const QString &s1, const QString &s2, const QString &s3, const QString &s4,
+                         const QString &s5, const QString &s6, const QString &s7, const QString &s8)
+{
+    if (!d->recording)
+        return;
+    const QString fields[8] = {pw::shortCode(s1), s2, s3, s4, s5, s6, s7, s8};
+    d->write(fields, 8);
+}
+
+void Pagewright::MyWritePageCS()
+{
+    const PwFont &f = d->font;
+    d->write(QStringLiteral("f"), f.name);
+    d->write(QStringLiteral("s"), pw::formatFontSize(f.size));
+    d->write(QStringLiteral("b"), pw::formatBool(f.bold));
+    d->write(QStringLiteral("u"), pw::formatBool(f.underline));
+    d->write(QStringLiteral("a"), pw::formatBool(f.italic));
+    d->write(QStringLiteral("c"), pw::formatLong(d->foreColor));
+    d->write(QStringLiteral("d"), pw::formatLong(d->drawStyle));
+    d->write(QStringLiteral("m"), pw::formatLong(d->drawMode));
+    d->write(QStringLiteral("w"), pw::formatLong(d->drawWidth));
+    d->write(QStringLiteral("x"), QStringLiteral("0"));
+    d->write(QStringLiteral("y"), QStringLiteral("0"));
+}
+
+void PagewrightPrivate::recordStateChanges()
+{
+    if (currentX != last.x) {
+        write(QStringLiteral("x"), pw::formatSingle(currentX));
+        last.x = currentX;
+    }
+    if (currentY != last.y) {
+        write(QStringLiteral("y"), pw::formatSingle(currentY));
+        last.y = currentY;
+    }
+    if (font.name != last.font.name) {
+        write(QStringLiteral("f"), font.name);
+        last.font.name = font.name;
+    }
+    if (font.size != last.font.size) {
+        write(QStringLiteral("s"), pw::formatFontSize(font.size));
+        last.font.size = font.size;
+    }
+    if (font.bold != last.font.bold) {
+        write(QStringLiteral("b"), pw::formatBool(font.bold));
+        last.font.bold = font.bold;
+    }
+    if (font.underline != last.font.underline) {
+        write(QStringLiteral("u"), pw::formatBool(font.underline));
+        last.font.underline = font.underline;
+    }
+    if (font.italic != last.font.italic) {
+        write(QStringLiteral("a"), pw::formatBool(font.italic));
+        last.font.italic = font.italic;
+    }
+    recordShapeState(true);
+}
+
+void PagewrightPrivate::recordShapeState(bool withColor)
+{
+    // Order of the change records: style, colour, mode, width.
+    if (drawStyle != last.drawStyle) {
+        write(QStringLiteral("d"), pw::formatLong(drawStyle));
+        last.drawStyle = drawStyle;
+    }
+    if (withColor && foreColor != last.color) {
+        write(QStringLiteral("c"), pw::formatLong(foreColor));
+        last.color = foreColor;
+    }
+    if (drawMode != last.drawMode) {
+        write(QStringLiteral("m"), pw::formatLong(drawMode));
+        last.drawMode = drawMode;
+    }
+    if (drawWidth != last.drawWidth) {
+        write(QStringLiteral("w"), pw::formatLong(drawWidth));
+        last.drawWidth = drawWidth;
+    }
+}
+
+void PagewrightPrivate::setLastToCurrent()
+{
+    last.color = foreColor;
+    last.drawStyle = drawStyle;
+    last.drawMode = drawMode;
+    last.drawWidth = drawWidth;
+    last.x = currentX;
+    last.y = currentY;
+    last.font = font;
+}
+
+// -- drawing-state snapshot ---------------------------------------------------------------
+
+void PagewrightPrivate::copyFont(const PwFont &from, std::optional<PwFont> &to)
+{
+    if (to)
+        *to = from;
+}
+
+void PagewrightPrivate::saveDrawingState()
+{
+    if (!snapshot.font)
+        snapshot.font.emplace();
+    copyFont(font, snapshot.font);
+    snapshot.drawWidth = drawWidth;
+    snapshot.drawStyle = drawStyle;
+    snapshot.drawMode = drawMode;
+    snapshot.foreColor = foreColor;
+    snapshot.leftCellMargin = leftCellMargin;
+    snapshot.rightCellMargin = rightCellMargin;
+    snapshot.topCellMargin = topCellMargin;
+    snapshot.bottomCellMargin = bottomCellMargin;
+    snapshot.rowSpace = rowSpace;
+    snapshot.cellRowSpace = cellRowSpace;
+    snapshot.printLineTimes = printLineTimes;
+}
+
+void PagewrightPrivate::restoreDrawingState()
+{
+    if (snapshot.font) {
+        font = *snapshot.font;
+        applyFontToSurface();
+    }
+    drawWidth = snapshot.drawWidth;
+    drawStyle = snapshot.drawStyle;
+    drawMode = snapshot.drawMode;
+    foreColor = snapshot.foreColor;
+    leftCellMargin = snapshot.leftCellMargin;
+    rightCellMargin = snapshot.rightCellMargin;
+    topCellMargin = snapshot.topCellMargin;
+    bottomCellMargin = snapshot.bottomCellMargin;
+    rowSpace = snapshot.rowSpace;
+    cellRowSpace = snapshot.cellRowSpace;
+    printLineTimes = snapshot.printLineTimes;
+}
+
+// -- document lifecycle -------------------------------------------------------------------
+
+void Pagewright::NewDoc()
+{
+    d->recording = true;
+    d->printing = false;
+    d->setScrollBarsVisible(false);
+    d->reportMode = false;
+    d->setPagePictureVisible(false);
+    d->currentPage = 0;
+    for (QString &page : d->pages)
+        page = QString();
+    d->pictureCount = 0;
+    d->pictures = QList<QByteArray>{QByteArray()};
+    d->write(QStringLiteral("papersize"), pw::formatLong(d->paperSize));
+    d->write(QStringLiteral("orientation"), pw::formatLong(d->orientation));
+    d->write(QStringLiteral("leftmargin"), pw::formatLong(d->leftMargin));
+    d->write(QStringLiteral("topmargin"), pw::formatLong(d->topMargin));
+    d->write(QStringLiteral("bottommargin"), pw::formatLong(d->bottomMargin));
+    d->write(QStringLiteral("rightmargin"), pw::formatLong(d->rightMargin));
+    d->saveDrawingState();
+    d->setBusy(true);
+    d->out = &d->pagePicture;
+    d->pagePicture.useImage(d->scaleWidth, d->scaleHeight);
+    d->pageCount = 0;
+    d->setIndicator(QStringLiteral("正在处理第1页"));
+    d->applyFontToSurface();
+    d->applyPenToSurface();
+}
+
+void Pagewright::NewPage()
+{
+    if (d->currentPage < d->pageCount) {
+        // The host went back with CurrentPage: continue on the next existing page.
+        ++d->currentPage;
+        d->out = &d->pagePicture;
+        d->currentX = d->currentY = 0;
+        MyWritePageCS();
+    } else {
+        if (d->currentPage < INT16_MAX) {
+            ++d->pageCount;
+            ++d->currentPage;
+        }
+        Q_EMIT NewPageEvent();
+        d->currentX = d->currentY = 0;
+        MyWritePageCS();
+        d->out = &d->pagePicture;
+        d->pagePicture.clear();
+    }
+    d->applyFontToSurface();
+    d->applyPenToSurface();
+    d->setLastToCurrent();
+    // The one yielding point of a document run: the host may cancel here.
+    QCoreApplication::processEvents();
+    d->setIndicator(QStringLiteral("正在处理第%1页").arg(d->currentPage));
+    QCoreApplication::processEvents();
+}
+
+void Pagewright::EndDoc()
+{
+    if (!d->reportMode) {
+        for (int32_t i = 1; i <= d->pageCount; ++i) {
+            d->currentPage = int16_t(std::min<int32_t>(i, INT16_MAX));
+            Q_EMIT PrintFooter(i, d->pageCount);
+            Q_EMIT PrintHeader(i, d->pageCount);
+        }
+    }
+    d->restoreDrawingState();
+    d->setBusy(false);
+    MyShowPage(0);
+    d->currentPage = 1;
+    d->showCurrentPage();
+    d->updateNavigationButtons();
+    d->setIndicator(QStringLiteral("共%1页 第%2页").arg(d->pageCount).arg(d->currentPage));
+    d->layoutWindow();
+}
+
+void Pagewright::ClearDoc()
+{
+    d->currentPage = 0;
+    d->pagePicture.clear();
+    d->setPagePictureVisible(false);
+    for (QString &page : d->pages)
+        page = QString();
+    d->pictureCount = 0;
+    d->pictures = QList<QByteArray>{QByteArray()};
+    d->pageCount = 0;
+}
+
+void Pagewright::setCurrentPage(int16_t page)
+{
+    d->currentPage = page;
+    d->last.x = -1;
+    d->last.y = -1;
+}
+
+int16_t Pagewright::CurrentPage() const { return d->currentPage; }
+int16_t Pagewright::GetCurrentPage() const { return d->currentPage; }
+int16_t Pagewright::GetPages() const { return int16_t(d->pageCount); }
+
+void Pagewright::setCurrentX(float v) { d->currentX = v; }
+float Pagewright::CurrentX() const { return d->currentX; }
+void Pagewright::setCurrentY(float v) { d->currentY = v; }
+float Pagewright::CurrentY() const { return d->currentY; }
+
+bool Pagewright::IsrealPrintt() const { return d->printing; }
