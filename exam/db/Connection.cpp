@@ -1,0 +1,193 @@
+#include "db/Connection.h"
+
+#include "db/DateTimeText.h"
+#include "db/DbLog.h"
+#include "db/Statement.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+Q_LOGGING_CATEGORY(lcDb, "kvo.db", QtWarningMsg)
+
+namespace {
+
+// format(value, pattern) over the stored date/time texts.
+void sqlFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto text = [](sqlite3_value *v) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
+    };
+    const QByteArray out = DateTimeText::format(text(argv[0]), text(argv[1])).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::setConnectionString(const QString &connectionString)
+{
+    m_connectionString = connectionString;
+}
+
+QString Connection::databasePath() const
+{
+    const QStringList parts = m_connectionString.split(QLatin1Char(';'));
+    for (const QString &part : parts) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+void Connection::open()
+{
+    openWithFlags(SQLITE_OPEN_READWRITE);
+}
+
+void Connection::openReadOnly()
+{
+    openWithFlags(SQLITE_OPEN_READONLY);
+}
+
+void Connection::openWithFlags(int flags)
+{
+    if (m_db)
+        return;
+    const QString path = databasePath();
+    if (path.isEmpty())
+        throw DbError(QStringLiteral("连接字符串中没有数据库文件名"));
+    // SQLite would report a missing file only vaguely; name it plainly.
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("找不到数据库文件“%1”").arg(QFileInfo(path).absoluteFilePath()),
+                      SQLITE_CANTOPEN);
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, text), rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 3000);
+    sqlite3_create_function(db, "format", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFormat,
+                            nullptr, nullptr);
+    m_db = db;
+    m_transactionDepth = 0;
+    m_rollbackOnly = false;
+    qCDebug(lcDb) << "opened" << path;
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    if (m_transactionDepth > 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_transactionDepth = 0;
+    // Statements still alive belong to row sets that read everything already.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    qCDebug(lcDb) << "closed" << databasePath();
+}
+
+DbError Connection::lastError(const QString &context) const
+{
+    const QString engine = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("数据库未打开");
+    const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE;
+    return DbError(context.isEmpty() ? engine : context + QStringLiteral("：") + engine, code);
+}
+
+int Connection::execute(const QString &sql, const QVariantList &params)
+{
+    Statement s(*this, sql);
+    s.bindAll(params);
+    while (s.step()) {
+    }
+    return s.changes();
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params)
+{
+    Statement s(*this, sql);
+    s.bindAll(params);
+    return s.step() ? s.value(0) : QVariant();
+}
+
+qint64 Connection::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+static void execPlain(Connection &c, const char *sql)
+{
+    if (sqlite3_exec(c.handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw c.lastError();
+}
+
+void Connection::beginTransaction()
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("数据库连接未打开"));
+    if (m_transactionDepth == 0) {
+        execPlain(*this, "BEGIN IMMEDIATE");
+        m_rollbackOnly = false;
+    }
+    ++m_transactionDepth;
+}
+
+void Connection::commit()
+{
+    if (m_transactionDepth == 0)
+        return;
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
+        return;
+    }
+    if (m_rollbackOnly) {
+        rollback();
+        throw DbError(QStringLiteral("事务中有操作失败，全部更改已撤销"));
+    }
+    execPlain(*this, "COMMIT");
+    m_transactionDepth = 0;
+}
+
+void Connection::rollback()
+{
+    if (m_transactionDepth == 0)
+        return;
+    if (m_transactionDepth > 1) {
+        // The outer level rolls everything back when it ends.
+        --m_transactionDepth;
+        m_rollbackOnly = true;
+        return;
+    }
+    m_transactionDepth = 0;
+    m_rollbackOnly = false;
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_c.rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_c.commit();
+}

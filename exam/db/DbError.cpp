@@ -1,0 +1,6 @@
+#include "db/DbError.h"
+
+DbError::DbError(QString message, int code)
+    : m_message(std::move(message)), m_utf8(m_message.toUtf8()), m_code(code)
+{
+}

@@ -1,0 +1,644 @@
+#include "db/RowStore.h"
+
+#include "db/DateTimeText.h"
+#include "db/DbLog.h"
+#include "db/SqlName.h"
+#include "db/SqlScan.h"
+#include "db/Statement.h"
+
+#include <QHash>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+FieldType typeFromDecl(const char *decl)
+{
+    const QByteArray d = QByteArray(decl).toUpper();
+    if (d.contains("DATE") || d.contains("TIME"))
+        return FieldType::DateTime;
+    if (d.contains("GUID") || d.contains("UNIQUEIDENTIFIER"))
+        return FieldType::Identifier;
+    if (d.contains("INT"))
+        return FieldType::Integer;
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB"))
+        return FieldType::Text;
+    return FieldType::Real;  // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL, NUMBER
+}
+
+bool sameCell(const Cell &a, const Cell &b, const char *text)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case Cell::Null: return true;
+    case Cell::Int: return a.i == b.i;
+    case Cell::Real: return a.r == b.r;
+    default: return a.len == b.len && std::memcmp(text + a.off, text + b.off, a.len) == 0;
+    }
+}
+
+const char *const kKey = "KvoKey";
+
+bool isKeyName(const char *name)
+{
+    return name && std::strcmp(name, kKey) == 0;
+}
+
+} // namespace
+
+RowStore::RowStore(Connection &c, const QString &sql, RecordSet::UpdateMode mode, const QVariantList &params)
+    : m_conn(&c), m_sql(sql), m_params(params), m_mode(mode)
+{
+}
+
+// Makes the statement that reads the rows: for a select over one table (or a
+// view with a keyed companion "<view>Keyed"), the rows' keys are read too, so
+// that changes can be written back to the right rows.
+void RowStore::analyse()
+{
+    const QString sql = SqlScan::translateTop(m_sql);
+    m_execSql = sql.toUtf8();
+    m_baseTable.clear();
+    m_whyReadOnly = QStringLiteral("记录来自多个表或经过计算，不能写回数据库");
+
+    const SqlScan s(sql);
+    if (!s.ok || s.words.size() < 4 || !s.words[0].isKeyword("select") || s.topLevelComma)
+        return;
+    if (s.words[1].isKeyword("distinct") || s.words[1].isKeyword("all"))
+        return;
+    int from = -1;
+    for (int i = 1; i < s.words.size(); ++i) {
+        static const char *const joins[] = {"group", "union", "intersect", "except", "join", "having",
+                                            "window", "values", "natural"};
+        for (const char *k : joins)
+            if (s.words[i].isKeyword(k))
+                return;
+        if (from < 0 && s.words[i].isKeyword("from"))
+            from = i;
+    }
+    if (from < 0 || from + 1 >= s.words.size())
+        return;
+    const SqlScan::Word &source = s.words[from + 1];
+    if (source.text.contains(QLatin1Char('.')))
+        return;
+
+    const QVariant type = m_conn->scalar(
+        QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = lower(?) AND type IN ('table','view')"),
+        QVariantList{source.text});
+    QString keyed;
+    if (type.toString() == QLatin1String("table")) {
+        keyed = sql.left(s.words[0].end) + QStringLiteral(" _rowid_ AS KvoKey,") + sql.mid(s.words[0].end);
+    } else if (type.toString() == QLatin1String("view")) {
+        const QVariant companion = m_conn->scalar(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE lower(name) = lower(?) AND type = 'view'"),
+            {QString(source.text + QStringLiteral("Keyed"))});
+        if (companion.isNull())
+            return;
+        keyed = sql.left(source.start) + SqlName::quoted(companion.toString()) + sql.mid(source.end);
+        keyed = keyed.left(s.words[0].end) + QStringLiteral(" KvoKey,") + keyed.mid(s.words[0].end);
+    } else {
+        return;
+    }
+
+    sqlite3_stmt *st = nullptr;
+    const QByteArray k = keyed.toUtf8();
+    if (sqlite3_prepare_v2(m_conn->handle(), k.constData(), int(k.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return;
+    }
+    const char *table = sqlite3_column_table_name(st, 0);
+    const char *origin = sqlite3_column_origin_name(st, 0);
+    if (table && origin && qstricmp(origin, "rowid") == 0) {
+        m_baseTable = QString::fromUtf8(table);
+        m_execSql = k;
+    }
+    sqlite3_finalize(st);
+}
+
+void RowStore::load()
+{
+    analyse();
+    Statement st(*m_conn, m_execSql);
+    st.bindAll(m_params);
+    sqlite3_stmt *h = st.handle();
+
+    const int n = sqlite3_column_count(h);
+    const int keyCol = m_baseTable.isEmpty() ? -1 : 0;
+    std::vector<int> resultCols;
+    m_fields.clear();
+    m_writable.clear();
+    for (int i = 0; i < n; ++i) {
+        if (i == keyCol || isKeyName(sqlite3_column_name(h, i)))
+            continue;
+        FieldInfo f;
+        f.name = QString::fromUtf8(sqlite3_column_name(h, i));
+        const char *decl = sqlite3_column_decltype(h, i);
+        f.type = decl ? typeFromDecl(decl) : FieldType::Text;
+        f.table = QString::fromUtf8(sqlite3_column_table_name(h, i));
+        f.column = QString::fromUtf8(sqlite3_column_origin_name(h, i));
+        m_writable.push_back(!m_baseTable.isEmpty() && !f.column.isEmpty()
+                             && f.table.compare(m_baseTable, Qt::CaseInsensitive) == 0);
+        m_fields.append(f);
+        resultCols.push_back(decl ? i : -1 - i);  // negative: type taken from the data
+    }
+    m_cells.clear();
+    m_text.clear();
+    m_rows.clear();
+    m_live.clear();
+    m_dirty.clear();
+    m_original.clear();
+    readRows(h, keyCol, resultCols);
+    qCDebug(lcDb) << "read" << m_rows.size() << "rows:" << m_sql << (m_baseTable.isEmpty() ? "(read-only)" : "");
+}
+
+void RowStore::readRows(sqlite3_stmt *h, int keyCol, const std::vector<int> &resultCols)
+{
+    const int cols = int(resultCols.size());
+    std::vector<bool> typed(size_t(cols), true);
+    for (int c = 0; c < cols; ++c)
+        typed[size_t(c)] = resultCols[size_t(c)] >= 0;
+    int rc;
+    while ((rc = sqlite3_step(h)) == SQLITE_ROW) {
+        Row r;
+        if (keyCol >= 0)
+            r.key = sqlite3_column_int64(h, keyCol);
+        for (int c = 0; c < cols; ++c) {
+            const int i = resultCols[size_t(c)] >= 0 ? resultCols[size_t(c)] : -1 - resultCols[size_t(c)];
+            Cell cell;
+            switch (sqlite3_column_type(h, i)) {
+            case SQLITE_INTEGER:
+                cell.kind = Cell::Int;
+                cell.i = sqlite3_column_int64(h, i);
+                break;
+            case SQLITE_FLOAT:
+                cell.kind = Cell::Real;
+                cell.r = sqlite3_column_double(h, i);
+                break;
+            case SQLITE_NULL:
+                break;
+            default: {
+                const char *t = reinterpret_cast<const char *>(sqlite3_column_text(h, i));
+                const int len = sqlite3_column_bytes(h, i);
+                cell.kind = Cell::Text;
+                cell.len = quint32(len);
+                cell.off = m_text.size();
+                m_text.insert(m_text.end(), t, t + len);
+            }
+            }
+            if (!typed[size_t(c)] && cell.kind != Cell::Null) {
+                m_fields[c].type = cell.kind == Cell::Int ? FieldType::Integer
+                                   : cell.kind == Cell::Real ? FieldType::Real
+                                                             : FieldType::Text;
+                typed[size_t(c)] = true;
+            }
+            m_cells.push_back(cell);
+        }
+        m_live.push_back(int(m_rows.size()));
+        m_rows.push_back(r);
+    }
+    if (rc != SQLITE_DONE)
+        throw m_conn->lastError();
+}
+
+QString RowStore::text(const Cell &c) const
+{
+    return QString::fromUtf8(m_text.data() + c.off, qsizetype(c.len));
+}
+
+QVariant RowStore::cellValue(const Cell &c, int col) const
+{
+    const FieldType t = m_fields.at(col).type;
+    switch (c.kind) {
+    case Cell::Null:
+        return {};
+    case Cell::Int:
+        if (t == FieldType::Real)
+            return double(c.i);
+        if (t == FieldType::Integer)
+            return qlonglong(c.i);
+        return QString::number(c.i);
+    case Cell::Real:
+        if (t == FieldType::Real || t == FieldType::Integer)
+            return c.r;
+        return QString::number(c.r, 'g', 15);
+    default:
+        break;
+    }
+    const QString s = text(c);
+    if (t == FieldType::DateTime) {
+        const QVariant v = DateTimeText::toValue(s);
+        return v.isValid() ? v : QVariant(s);
+    }
+    return s;
+}
+
+QVariant RowStore::value(int id, int col) const
+{
+    return cellValue(cells(id)[col], col);
+}
+
+Cell RowStore::textCell(const QByteArray &utf8)
+{
+    Cell c;
+    c.kind = Cell::Text;
+    c.len = quint32(utf8.size());
+    c.off = m_text.size();
+    m_text.insert(m_text.end(), utf8.constData(), utf8.constData() + utf8.size());
+    return c;
+}
+
+// Converts a value for column col; throws DbError when it does not fit.
+Cell RowStore::toCell(const QVariant &v, int col) const
+{
+    Cell c;
+    if (v.isNull() || !v.isValid())
+        return c;
+    const FieldInfo &f = m_fields.at(col);
+    const auto refuse = [&](const QString &kind) {
+        throw DbError(QStringLiteral("“%1”不是%2（列 %3）").arg(v.toString(), kind, f.name));
+    };
+    const bool isNumberType = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
+                              || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong
+                              || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+                              || v.typeId() == QMetaType::Long || v.typeId() == QMetaType::Short;
+    switch (f.type) {
+    case FieldType::Integer:
+    case FieldType::Real: {
+        double d = 0;
+        bool ok = true;
+        if (isNumberType) {
+            d = v.toDouble();
+        } else {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return c;
+            d = s.toDouble(&ok);
+            if (!ok)
+                refuse(f.type == FieldType::Integer ? QStringLiteral("整数") : QStringLiteral("数字"));
+        }
+        if (f.type == FieldType::Integer) {
+            if (d != std::floor(d) || std::abs(d) > 9.0e15)
+                refuse(QStringLiteral("整数"));
+            c.kind = Cell::Int;
+            c.i = qint64(d);
+            if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                c.i = v.toLongLong();
+        } else {
+            c.kind = Cell::Real;
+            c.r = d;
+        }
+        return c;
+    }
+    case FieldType::DateTime: {
+        if (!isNumberType && v.toString().trimmed().isEmpty()
+            && v.typeId() != QMetaType::QDate && v.typeId() != QMetaType::QTime
+            && v.typeId() != QMetaType::QDateTime)
+            return c;
+        const auto stored = DateTimeText::normalize(v);
+        if (!stored)
+            refuse(QStringLiteral("有效的日期或时间"));
+        c.kind = Cell::Text;
+        c.len = 0xFFFFFFFFu;  // marks "text to be stored", filled by the caller
+        return c;
+    }
+    default:
+        c.kind = Cell::Text;
+        c.len = 0xFFFFFFFFu;
+        return c;
+    }
+}
+
+void RowStore::requireWritable(int col) const
+{
+    if (m_baseTable.isEmpty())
+        throw DbError(QStringLiteral("不能修改：") + m_whyReadOnly);
+    if (!m_writable[size_t(col)])
+        throw DbError(QStringLiteral("列“%1”不能修改").arg(m_fields.at(col).name));
+}
+
+void RowStore::markDirty(int id)
+{
+    Row &r = m_rows[size_t(id)];
+    if (!r.dirty) {
+        r.dirty = true;
+        m_dirty.push_back(id);
+    }
+}
+
+void RowStore::setValue(int id, int col, const QVariant &v)
+{
+    requireWritable(col);
+    Cell c = toCell(v, col);
+    if (c.len == 0xFFFFFFFFu) {
+        const QVariant stored = m_fields.at(col).type == FieldType::DateTime ? QVariant(*DateTimeText::normalize(v))
+                                                                             : toStorable(v);
+        QString s = stored.toString();
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            s = QString::number(v.toDouble(), 'g', 15);
+        c = textCell(s.toUtf8());
+    }
+    Cell *row = cells(id);
+    if (sameCell(row[col], c, m_text.data()))
+        return;
+    Row &r = m_rows[size_t(id)];
+    if (r.status == RecordSet::RowStatus::Unchanged) {
+        m_original.emplace(id, std::vector<Cell>(row, row + columnCount()));
+        r.status = RecordSet::RowStatus::Modified;
+    }
+    row[col] = c;
+    markDirty(id);
+    notifyRowChanged(id);
+}
+
+// The current defaults of the columns of the row set: the changing ones kept
+// in the database, then the schema's own literal defaults.
+QList<QPair<QString, QVariant>> RowStore::currentDefaults() const
+{
+    QList<QPair<QString, QVariant>> out;  // "table\ncolumn" -> value
+    QStringList tables;
+    for (const FieldInfo &f : m_fields)
+        if (!f.table.isEmpty() && !tables.contains(f.table, Qt::CaseInsensitive))
+            tables << f.table;
+    for (const QString &t : tables) {
+        try {
+            Statement st(*m_conn, QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"));
+            st.bind(1, t);
+            while (st.step()) {
+                QString d = st.value(1).toString().trimmed();
+                if (d.isEmpty() || d.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+                    continue;
+                QVariant v;
+                if (d.size() >= 2 && d.startsWith(QLatin1Char('\'')) && d.endsWith(QLatin1Char('\'')))
+                    v = d.mid(1, d.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+                else if (bool ok = false; d.toDouble(&ok), ok)
+                    v = d.toDouble();
+                else
+                    continue;  // an expression: left to the database
+                out.append({t + QLatin1Char('\n') + st.value(0).toString(), v});
+            }
+            Statement kd(*m_conn, QStringLiteral("SELECT col, value FROM KvoDefault WHERE lower(tbl) = lower(?)"));
+            kd.bind(1, t);
+            while (kd.step())
+                if (!kd.value(1).isNull())
+                    out.prepend({t + QLatin1Char('\n') + kd.value(0).toString(), kd.value(1)});
+        } catch (const DbError &) {
+            // A database without the defaults table: no changing defaults.
+        }
+    }
+    return out;
+}
+
+int RowStore::appendNewRow()
+{
+    const int id = int(m_rows.size());
+    Row r;
+    r.status = RecordSet::RowStatus::New;
+    m_rows.push_back(r);
+    m_cells.resize(m_cells.size() + size_t(columnCount()));
+    const auto defaults = currentDefaults();
+    for (int col = 0; col < columnCount(); ++col) {
+        const FieldInfo &f = m_fields.at(col);
+        if (f.table.isEmpty())
+            continue;
+        const QString key = f.table + QLatin1Char('\n') + f.column;
+        for (const auto &d : defaults) {
+            if (d.first.compare(key, Qt::CaseInsensitive) != 0)
+                continue;
+            try {
+                Cell c = toCell(d.second, col);
+                if (c.len == 0xFFFFFFFFu)
+                    c = textCell(toStorable(d.second).toString().toUtf8());
+                cells(id)[col] = c;
+            } catch (const DbError &) {
+                // A default that does not fit the column is left to the database.
+            }
+            break;
+        }
+    }
+    markDirty(id);
+    notifyInserted(id);
+    return id;
+}
+
+void RowStore::removeRow(int id)
+{
+    Row &r = m_rows[size_t(id)];
+    if (r.deleted)
+        return;
+    if (r.status == RecordSet::RowStatus::New) {
+        r.dirty = false;  // never written: nothing to do in the database
+    } else {
+        if (m_baseTable.isEmpty())
+            throw DbError(QStringLiteral("不能删除：") + m_whyReadOnly);
+        markDirty(id);
+    }
+    r.deleted = true;
+    notifyRemoved(id);
+}
+
+void RowStore::cancelRow(int id)
+{
+    Row &r = m_rows[size_t(id)];
+    if (r.status == RecordSet::RowStatus::New) {
+        if (!r.deleted) {
+            r.deleted = true;
+            r.dirty = false;
+            notifyRemoved(id);
+        }
+        return;
+    }
+    if (r.status == RecordSet::RowStatus::Modified && !r.deleted) {
+        const auto it = m_original.find(id);
+        std::copy(it->second.begin(), it->second.end(), cells(id));
+        m_original.erase(it);
+        r.status = RecordSet::RowStatus::Unchanged;
+        r.dirty = false;
+        notifyRowChanged(id);
+    }
+}
+
+void RowStore::cancelPending()
+{
+    notifyReset(true);
+    bool relist = false;
+    for (const int id : m_dirty) {
+        Row &r = m_rows[size_t(id)];
+        if (!r.dirty)
+            continue;
+        r.dirty = false;
+        if (r.status == RecordSet::RowStatus::New) {
+            r.deleted = true;
+            relist = true;
+            continue;
+        }
+        if (const auto it = m_original.find(id); it != m_original.end()) {
+            std::copy(it->second.begin(), it->second.end(), cells(id));
+            m_original.erase(it);
+        }
+        r.status = RecordSet::RowStatus::Unchanged;
+        if (r.deleted) {
+            r.deleted = false;
+            relist = true;
+        }
+    }
+    m_dirty.clear();
+    if (relist) {
+        m_live.clear();
+        for (int id = 0; id < int(m_rows.size()); ++id)
+            if (!m_rows[size_t(id)].deleted)
+                m_live.push_back(id);
+    }
+    notifyReset(false);
+}
+
+// Writes every pending change in one transaction. On failure nothing is
+// written and the pending changes stay as they were.
+void RowStore::writePending()
+{
+    std::vector<int> ids;
+    for (const int id : m_dirty)
+        if (m_rows[size_t(id)].dirty)
+            ids.push_back(id);
+    if (ids.empty()) {
+        m_dirty.clear();
+        return;
+    }
+    if (m_baseTable.isEmpty())
+        throw DbError(QStringLiteral("不能保存：") + m_whyReadOnly);
+    std::sort(ids.begin(), ids.end());
+
+    const QString table = SqlName::quoted(m_baseTable);
+    const int ncol = columnCount();
+    QHash<QByteArray, std::shared_ptr<Statement>> cache;
+    const auto statement = [&](const QString &sql) {
+        const QByteArray k = sql.toUtf8();
+        auto &s = cache[k];
+        if (!s)
+            s = std::make_shared<Statement>(*m_conn, k);
+        else
+            s->reset();
+        return s;
+    };
+    const auto bindCell = [&](Statement &st, int index, const Cell &c) {
+        switch (c.kind) {
+        case Cell::Null: st.bindNull(index); break;
+        case Cell::Int: st.bindInt(index, c.i); break;
+        case Cell::Real: st.bindReal(index, c.r); break;
+        default: st.bindText(index, m_text.data() + c.off, int(c.len));
+        }
+    };
+    const auto rowLabel = [&](int id) {
+        const auto it = std::lower_bound(m_live.begin(), m_live.end(), id);
+        return it != m_live.end() && *it == id ? QStringLiteral("第 %1 行：").arg(it - m_live.begin() + 1)
+                                               : QString();
+    };
+
+    std::vector<std::pair<int, qint64>> inserted;
+    {
+        Transaction t(*m_conn);
+        for (const int id : ids) {
+            const Row &r = m_rows[size_t(id)];
+            const Cell *row = cells(id);
+            try {
+                if (r.deleted) {
+                    auto st = statement(QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(table));
+                    st->bindInt(1, r.key);
+                    st->step();
+                    if (st->changes() == 0)
+                        throw DbError(QStringLiteral("要删除的记录已不在数据库中"));
+                } else if (r.status == RecordSet::RowStatus::New) {
+                    QStringList names, marks;
+                    std::vector<int> cols;
+                    for (int c = 0; c < ncol; ++c)
+                        if (m_writable[size_t(c)] && row[c].kind != Cell::Null) {
+                            names << SqlName::quoted(m_fields.at(c).column);
+                            marks << QStringLiteral("?");
+                            cols.push_back(c);
+                        }
+                    auto st = statement(
+                        cols.empty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+                    for (int k = 0; k < int(cols.size()); ++k)
+                        bindCell(*st, k + 1, row[cols[size_t(k)]]);
+                    st->step();
+                    inserted.emplace_back(id, m_conn->lastInsertRowId());
+                } else {
+                    const std::vector<Cell> &orig = m_original.at(id);
+                    QStringList sets;
+                    std::vector<int> cols;
+                    for (int c = 0; c < ncol; ++c)
+                        if (m_writable[size_t(c)] && !sameCell(row[c], orig[size_t(c)], m_text.data())) {
+                            sets << SqlName::quoted(m_fields.at(c).column) + QStringLiteral(" = ?");
+                            cols.push_back(c);
+                        }
+                    if (cols.empty())
+                        continue;
+                    auto st = statement(QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
+                                            .arg(table, sets.join(QLatin1Char(','))));
+                    int k = 1;
+                    for (const int c : cols)
+                        bindCell(*st, k++, row[c]);
+                    st->bindInt(k, r.key);
+                    st->step();
+                    if (st->changes() == 0)
+                        throw DbError(QStringLiteral("要修改的记录已不在数据库中"));
+                }
+            } catch (const DbError &e) {
+                throw DbError(QStringLiteral("保存失败，数据库未作任何更改。") + rowLabel(id) + e.message(),
+                              e.code());
+            }
+        }
+        t.commit();
+    }
+
+    // Written: the rows take their keys and what the database filled in
+    // (ID, the current defaults).
+    QStringList originCols;
+    std::vector<int> originIdx;
+    for (int c = 0; c < ncol; ++c)
+        if (m_writable[size_t(c)]) {
+            originCols << SqlName::quoted(m_fields.at(c).column);
+            originIdx.push_back(c);
+        }
+    std::shared_ptr<Statement> reread;
+    if (!originCols.isEmpty() && !inserted.empty())
+        reread = std::make_shared<Statement>(
+            *m_conn, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(originCols.join(QLatin1Char(',')), table));
+    for (const int id : ids) {
+        Row &r = m_rows[size_t(id)];
+        r.dirty = false;
+        if (!r.deleted)
+            r.status = RecordSet::RowStatus::Unchanged;
+    }
+    m_dirty.clear();
+    m_original.clear();
+    for (const auto &[id, key] : inserted) {
+        m_rows[size_t(id)].key = key;
+        if (!reread)
+            continue;
+        reread->reset();
+        reread->bindInt(1, key);
+        if (reread->step()) {
+            for (int k = 0; k < int(originIdx.size()); ++k) {
+                const QVariant v = reread->value(k);
+                Cell c;
+                if (v.typeId() == QMetaType::LongLong) {
+                    c.kind = Cell::Int;
+                    c.i = v.toLongLong();
+                } else if (v.typeId() == QMetaType::Double) {
+                    c.kind = Cell::Real;
+                    c.r = v.toDouble();
+                } else if (!v.isNull()) {
+                    c = textCell(v.toString().toUtf8());
+                }
+                cells(id)[originIdx[size_t(k)]] = c;
+            }
+        }
+        notifyRowChanged(id);
+    }
+}

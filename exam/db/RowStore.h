@@ -1,0 +1,106 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/FieldInfo.h"
+#include "db/RecordSet.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QVariant>
+
+#include <unordered_map>
+#include <vector>
+
+// The rows of a row set and of its clones (internal to the database layer).
+// Cells are 16 bytes each, text lives as UTF-8 in one growing buffer, so that
+// 100,000 rows of 20 columns take some tens of megabytes and a cell is found
+// in constant time.
+struct Cell
+{
+    enum Kind : quint8 { Null, Int, Real, Text };
+    quint8 kind = Null;
+    quint32 len = 0;
+    union {
+        qint64 i;
+        double r;
+        quint64 off;
+    };
+    Cell() : i(0) {}
+};
+
+class RowStore
+{
+public:
+    struct Row
+    {
+        qint64 key = -1;       // rowid in the base table, -1 for a new row
+        RecordSet::RowStatus status = RecordSet::RowStatus::Unchanged;
+        bool deleted = false;  // removed, deletion pending
+        bool dirty = false;    // listed in m_dirty
+    };
+
+    // Reads the rows of sql (params bound) through c.
+    RowStore(Connection &c, const QString &sql, RecordSet::UpdateMode mode, const QVariantList &params);
+
+    void load();
+
+    Connection &connection() const { return *m_conn; }
+    const QString &sql() const { return m_sql; }
+    const QVariantList &params() const { return m_params; }
+    RecordSet::UpdateMode mode() const { return m_mode; }
+    const FieldList &fields() const { return m_fields; }
+    int columnCount() const { return int(m_fields.size()); }
+    bool isUpdatable() const { return !m_baseTable.isEmpty(); }
+
+    // Ids of the rows not removed, in row set order (ascending ids).
+    const std::vector<int> &live() const { return m_live; }
+    const Row &row(int id) const { return m_rows[size_t(id)]; }
+
+    QVariant value(int id, int col) const;
+    QVariant cellValue(const Cell &c, int col) const;
+    void setValue(int id, int col, const QVariant &v);
+    int appendNewRow();
+    void removeRow(int id);
+    void cancelRow(int id);
+
+    bool hasPending() const { return !m_dirty.empty(); }
+    void writePending();
+    void cancelPending();
+
+    // Cursors sharing these rows, told of every change.
+    QList<RecordSet *> cursors;
+    void notifyRowChanged(int id);
+    void notifyInserted(int id);
+    void notifyRemoved(int id);
+    void notifyReset(bool before);
+
+private:
+    void analyse();
+    void readRows(struct sqlite3_stmt *st, int keyCol, const std::vector<int> &resultCols);
+    Cell toCell(const QVariant &v, int col) const;
+    Cell textCell(const QByteArray &utf8);
+    QString text(const Cell &c) const;
+    Cell *cells(int id) { return &m_cells[size_t(id) * size_t(columnCount())]; }
+    const Cell *cells(int id) const { return &m_cells[size_t(id) * size_t(columnCount())]; }
+    void markDirty(int id);
+    void requireWritable(int col) const;
+    QList<QPair<QString, QVariant>> currentDefaults() const;
+
+    Connection *m_conn;
+    QString m_sql;
+    QVariantList m_params;
+    RecordSet::UpdateMode m_mode;
+
+    QByteArray m_execSql;          // the statement run, with the key column when updatable
+    FieldList m_fields;
+    QString m_baseTable;           // "" when the rows cannot be written
+    QString m_whyReadOnly;
+    std::vector<bool> m_writable;
+
+    std::vector<Cell> m_cells;
+    std::vector<char> m_text;
+    std::vector<Row> m_rows;
+    std::vector<int> m_live;
+    std::vector<int> m_dirty;
+    std::unordered_map<int, std::vector<Cell>> m_original;
+};

@@ -1,0 +1,170 @@
+#include "db/Statement.h"
+
+#include "db/DateTimeText.h"
+#include "db/DbLog.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+Statement::Statement(Connection &c, const QString &sql) : m_c(c)
+{
+    prepare(sql.toUtf8());
+}
+
+Statement::Statement(Connection &c, const QByteArray &utf8Sql) : m_c(c)
+{
+    prepare(utf8Sql);
+}
+
+void Statement::prepare(const QByteArray &utf8Sql)
+{
+    if (!m_c.isOpen())
+        throw DbError(QStringLiteral("数据库连接未打开"));
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(m_c.handle(), utf8Sql.constData(), int(utf8Sql.size()), &m_stmt, &tail) != SQLITE_OK) {
+        DbError e = m_c.lastError();
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        qCDebug(lcDb) << "prepare failed:" << e.message() << utf8Sql;
+        throw e;
+    }
+    if (!m_stmt)
+        throw DbError(QStringLiteral("语句为空"));
+    // One statement per call: a second one after ";" would be ignored silently.
+    for (; tail && *tail; ++tail) {
+        if (!QChar::isSpace(uchar(*tail)) && *tail != ';') {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            throw DbError(QStringLiteral("一次只能执行一条语句"));
+        }
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+QVariant toStorable(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return DateTimeText::fromDate(v.toDate());
+    case QMetaType::QTime:
+        return DateTimeText::fromTime(v.toTime());
+    case QMetaType::QDateTime:
+        return DateTimeText::fromDateTime(v.toDateTime());
+    default:
+        return v;
+    }
+}
+
+void Statement::bindText(int index, const char *utf8, int bytes)
+{
+    sqlite3_bind_text(m_stmt, index, utf8, bytes, SQLITE_TRANSIENT);
+}
+
+void Statement::bindNull(int index)
+{
+    sqlite3_bind_null(m_stmt, index);
+}
+
+void Statement::bindInt(int index, qint64 v)
+{
+    sqlite3_bind_int64(m_stmt, index, v);
+}
+
+void Statement::bindReal(int index, double v)
+{
+    sqlite3_bind_double(m_stmt, index, v);
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    const QVariant v = toStorable(value);
+    if (v.isNull()) {
+        bindNull(index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+        bindInt(index, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        bindReal(index, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray u = v.toString().toUtf8();
+        bindText(index, u.constData(), int(u.size()));
+    }
+    }
+}
+
+void Statement::bindAll(const QVariantList &values)
+{
+    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    if (expected != values.size())
+        throw DbError(QStringLiteral("语句需要 %1 个参数，给出了 %2 个").arg(expected).arg(values.size()));
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    DbError e = m_c.lastError();
+    sqlite3_reset(m_stmt);
+    throw e;
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QVariant Statement::value(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, col));
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col)),
+                                 sqlite3_column_bytes(m_stmt, col));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, col)),
+                          sqlite3_column_bytes(m_stmt, col));
+    default:
+        return {};
+    }
+}
+
+int Statement::changes() const
+{
+    return sqlite3_changes(m_c.handle());
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3_stmt;
+
+// A prepared statement of a connection (internal to the database layer).
+// Values are bound, never pasted into the text.
+class Statement
+{
+public:
+    Statement(Connection &c, const QString &sql);
+    Statement(Connection &c, const QByteArray &utf8Sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(int index, const QVariant &v);   // 1-based
+    void bindAll(const QVariantList &values);
+    void bindText(int index, const char *utf8, int bytes);
+    void bindNull(int index);
+    void bindInt(int index, qint64 v);
+    void bindReal(int index, double v);
+
+    // true while a row is available; throws DbError on failure.
+    bool step();
+    void reset();
+    int columnCount() const;
+    QVariant value(int col) const;
+    int changes() const;
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    void prepare(const QByteArray &utf8Sql);
+
+    Connection &m_c;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// Converts a value for binding: dates and times to their stored text forms.
+QVariant toStorable(const QVariant &v);
