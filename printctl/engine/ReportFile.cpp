@@ -162,7 +162,7 @@ bool ReportFile::decodePageText(const QByteArray &bytes, QString *text)
         return true;
     }
     // Files of other installations are GBK, a subset of GB18030.
-    QStringDecoder dec("GB18030");
+    QStringDecoder dec("GB18030", QStringConverter::Flag::Stateless);
     *text = dec.decode(bytes);
     // A page text is either empty or a run of records, each led by two TABs.
     return !dec.hasError() && text->startsWith(QLatin1String("\t\t"));

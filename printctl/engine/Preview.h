@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class PagewrightPrivate;
+
+// The page picture `p`: shows the page picture image as a white sheet. On a
+// high-dpi screen a replayed page is drawn again at the screen's resolution,
+// so that it stays sharp instead of being scaled up from 96 dpi.
+class PwPageView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PwPageView(PagewrightPrivate *d, QWidget *parent);
+
+    // The page picture now holds replayed page `page` (-1: drawn while building).
+    void setShownPage(int page);
+
+Q_SIGNALS:
+    void rightReleased(const QPoint &globalPos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    PagewrightPrivate *d;
+    int m_shownPage = -1;
+    QImage m_sharp; // the shown page at the screen's device pixel ratio
+    QPointF m_dragOrigin;
+};
+
+// The viewport `p1`: the grey area around the sheet.
+class PwViewport : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+Q_SIGNALS:
+    void rightReleased(const QPoint &globalPos);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// The control's window parts: toolbar, viewport, scroll bars, page picture and
+// context menu, with the navigation, page entry, zoom and button handlers.
+// Widget names are those of the control's design (cb_first, Text2, Combo1, …).
+class PwPreview : public QObject
+{
+    Q_OBJECT
+
+public:
+    PwPreview(PagewrightPrivate *d, QWidget *control);
+
+    QWidget *toolbar = nullptr;
+    QPushButton *cb_print = nullptr;
+    QPushButton *cb_page = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QPushButton *cb_first = nullptr;
+    QPushButton *cb_pre = nullptr;
+    QPushButton *cb_next = nullptr;
+    QPushButton *cb_last = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QPushButton *cb_open = nullptr;
+    QPushButton *cb_save = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QPushButton *cb_pdf = nullptr;
+    PwViewport *p1 = nullptr;
+    QScrollBar *v1 = nullptr;
+    QScrollBar *h1 = nullptr;
+    PwPageView *p = nullptr;
+    QMenu *mymenu = nullptr;
+    QAction *saveas = nullptr;
+    QAction *openfile = nullptr;
+    QAction *savepdf = nullptr;
+
+    void layout();
+    // Drag of the page picture: the point grabbed at `origin` is now at `pos`.
+    void drag(const QPointF &origin, const QPointF &pos);
+
+    // Handlers of the toolbar, public for the tests' sake of reading them.
+    void goToPage(int page);
+    void pageEntered();
+    void zoomChosen(const QString &text);
+    void printClicked();
+    void pageSetupClicked();
+    void openClicked();
+    void saveClicked();
+    void pdfClicked();
+
+private:
+    void buildToolbar(QWidget *control);
+    void buildViewport(QWidget *control);
+    void showMenu(const QPoint &globalPos, bool overPage);
+
+    PagewrightPrivate *d;
+    QWidget *m_control;
+};
+
+// Twips of the control's design to logical pixels (96 dpi: 15 twips a pixel).
+inline int pwPx(double twips)
+{
+    return int(twips / 15.0 + 0.5);
+}

@@ -1,0 +1,342 @@
+// Printing: the recorded pages replayed onto the printer, or onto a PDF file.
+
+#include "Printing.h"
+
+#include "Pagewright_p.h"
+#include "PrintingDialog.h"
+#include "PwMessage.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QScopeGuard>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcPrinting, "pagewright.printing", QtWarningMsg)
+
+QString pwChooseFileToWrite(const QString &title, const QString &filter);
+
+namespace {
+
+const QString InfoTitle = QStringLiteral("提示信息");
+constexpr int UserPaper = 256;
+
+// The control's printer, created on first use: constructing it asks the print
+// system for its default printer, which a document that is only previewed never needs.
+class PrinterHolder : public QObject
+{
+public:
+    using QObject::QObject;
+    QPrinter printer{QPrinter::HighResolution};
+};
+
+QPageLayout::Orientation qtOrientation(int orientation)
+{
+    return orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// The paper of the document as Qt names it (portrait dimensions).
+QPageSize pageSizeOf(const PagewrightPrivate *d)
+{
+    if (d->paperSize != UserPaper) {
+        const QPageSize::PageSizeId id = QPageSize::id(d->paperSize);
+        if (id != QPageSize::Custom)
+            return QPageSize(id);
+    }
+    const float w = std::min(d->scaleWidth, d->scaleHeight);
+    const float h = std::max(d->scaleWidth, d->scaleHeight);
+    return QPageSize(QSizeF(w / 20.0, h / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
+}
+
+// Half to even, as the dialogs' millimetre conversions round.
+int roundEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+// Sets up the job's painter on the first sheet actually printed, so that a
+// job without pages sends nothing to the printer.
+bool startSheets(PagewrightPrivate *d, PwPrintJob &job)
+{
+    if (job.started)
+        return job.printer->newPage();
+    if (!job.painter.begin(job.printer))
+        return false;
+    job.started = true;
+    const QRect area = job.printer->pageLayout().paintRectPixels(job.printer->resolution());
+    const float perPixel = 1440.0f / float(job.printer->resolution());
+    job.surface.usePainter(&job.painter, float(area.width()) * perPixel, float(area.height()) * perPixel);
+    d->applyFontToSurface();
+    d->applyPenToSurface();
+    return true;
+}
+
+void printerUnavailable()
+{
+    pwMessage(QStringLiteral("您选择的打印机当前不可用\r请确定您选择的打印是否开机,或者与打印机相联的计算机已开机\r"
+                             "如果是使用网络打印机,请确认网络是否正常"),
+              QStringLiteral("不能打印"));
+}
+
+} // namespace
+
+bool pwSheetSize(int paperSize, int orientation, float *widthTw, float *heightTw)
+{
+    const QPageSize::PageSizeId id = QPageSize::id(paperSize);
+    if (paperSize <= 0 || id == QPageSize::Custom)
+        return false;
+    const QSizeF pt = QPageSize::size(id, QPageSize::Point);
+    const float w = float(pt.width() * 20.0);
+    const float h = float(pt.height() * 20.0);
+    *widthTw = orientation == 2 ? h : w;
+    *heightTw = orientation == 2 ? w : h;
+    return true;
+}
+
+QPrinter *Pagewright::printer()
+{
+    auto *holder = findChild<PrinterHolder *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!holder)
+        holder = new PrinterHolder(this);
+    return &holder->printer;
+}
+
+int16_t PagewrightPrivate::surfaceDrawWidth() const
+{
+    if (!printing)
+        return drawWidth;
+    // printlinetimes 0 leaves the printer's width as it is.
+    if (printLineTimes == 0)
+        return out->drawWidth;
+    return int16_t(std::clamp<long>(std::lround(float(drawWidth) * printLineTimes), 1, 32767));
+}
+
+int16_t Pagewright::PaperSize() const
+{
+    return d->paperSize;
+}
+
+void Pagewright::setPaperSize(int16_t v)
+{
+    if (v == 0)
+        return;
+    if (v == UserPaper) {
+        d->paperSize = v;
+        return;
+    }
+    if (!pwSheetSize(v, d->orientation, &d->scaleWidth, &d->scaleHeight)) {
+        pwMessage(QStringLiteral("您的当前打印机不支持当前设置的纸张,程序将采用默认的A4纸张\r")
+                      + QStringLiteral("纸张代码%1无效").arg(v),
+                  QStringLiteral("错误提示"));
+        v = 9;
+        pwSheetSize(v, d->orientation, &d->scaleWidth, &d->scaleHeight);
+    }
+    d->paperSize = v;
+}
+
+int16_t Pagewright::Orientation() const
+{
+    return d->orientation;
+}
+
+void Pagewright::setOrientation(int16_t v)
+{
+    if (v == d->orientation)
+        return;
+    d->orientation = v;
+    if (d->paperSize == UserPaper || !pwSheetSize(d->paperSize, v, &d->scaleWidth, &d->scaleHeight)) {
+        // A user-defined sheet turns as it is.
+        const bool wide = d->scaleWidth > d->scaleHeight;
+        if (wide != (v == 2))
+            std::swap(d->scaleWidth, d->scaleHeight);
+    }
+}
+
+void Pagewright::PageSetup()
+{
+    QPrinter *pr = printer();
+    double margins[4] = {double(roundEven(TwipsToMm(d->leftMargin))), double(roundEven(TwipsToMm(d->topMargin))),
+                         double(roundEven(TwipsToMm(d->rightMargin))),
+                         double(roundEven(TwipsToMm(d->bottomMargin)))};
+    pr->setPageSize(pageSizeOf(d.get()));
+    pr->setPageOrientation(qtOrientation(d->orientation));
+    if (!pwShowPageSetup(pr, margins))
+        return;
+    const int chosen = pr->pageLayout().pageSize().windowsId();
+    setPaperSize(int16_t(chosen > 0 ? chosen : 9));
+    setOrientation(pr->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1);
+    setLeftMargin(int16_t(roundEven(MmtoTwips(float(roundEven(margins[0]))))));
+    setTopMargin(int16_t(roundEven(MmtoTwips(float(roundEven(margins[1]))))));
+    setRightMargin(int16_t(roundEven(MmtoTwips(float(roundEven(margins[2]))))));
+    setBottomMargin(int16_t(roundEven(MmtoTwips(float(roundEven(margins[3]))))));
+    MyRefresh();
+    d->layoutWindow();
+}
+
+// PreparePrinter: the printer takes the document's orientation and paper.
+static bool preparePrinter(PagewrightPrivate *d, QPrinter *pr)
+{
+    const bool nowhere = pr->outputFormat() == QPrinter::NativeFormat && pr->printerName().isEmpty();
+    if (nowhere || !pr->isValid() || !pr->setPageOrientation(qtOrientation(d->orientation))) {
+        printerUnavailable();
+        return false;
+    }
+    if (!pr->setPageSize(pageSizeOf(d))) {
+        pwMessage(QStringLiteral("对不起,当前打印机 ") + pr->printerName()
+                      + QStringLiteral(" 不支持当前设置的打印纸类型,打印失败\r请通过页面设置来查看当前设置的纸型,改变纸型后再试着打印"),
+                  InfoTitle);
+        return false;
+    }
+    // The sheet's origin is the printer's printable area, as the margin
+    // offsets of printing expect.
+    pr->setFullPage(false);
+    pr->setPageMargins(pr->pageLayout().minimumMargins(), pr->pageLayout().units());
+    return true;
+}
+
+void Pagewright::StartPrint(int16_t pagefrom, int16_t pageto, bool showprint)
+{
+    QPrinter *pr = printer();
+    int first = 0;
+    int last = 0;
+    if (showprint) {
+        pr->setPageSize(pageSizeOf(d.get()));
+        pr->setPageOrientation(qtOrientation(d->orientation));
+        PwPrintRequest request{pr, d->pageCount};
+        if (!pwShowPrintDialog(request))
+            return;
+        first = request.fromPage;
+        last = request.toPage;
+        const QPageLayout chosen = pr->pageLayout();
+        const int chosenPaper = chosen.pageSize().windowsId();
+        const int chosenOrientation = chosen.orientation() == QPageLayout::Landscape ? 2 : 1;
+        const bool paperKnown = d->paperSize != UserPaper && chosenPaper > 0;
+        if ((paperKnown && chosenPaper != d->paperSize) || chosenOrientation != d->orientation) {
+            if (d->reportMode) {
+                const auto answer = pwMessage(
+                    QStringLiteral("当前要打印的是打开的报表文件,纸张大小和方向设置将不起作用,程序按该报表文件保存时的打印参数进行打印"
+                                   "\r\r您要打印吗?单击'是'按钮开始打印,单击'否'按钮取消打印"),
+                    InfoTitle, PwMessage::Buttons::YesNo);
+                if (answer != PwMessage::Answer::Yes)
+                    return;
+            } else {
+                if (chosenPaper > 0)
+                    setPaperSize(int16_t(chosenPaper));
+                setOrientation(int16_t(chosenOrientation));
+                MyRefresh();
+                first = request.fromPage;
+                last = std::min<int>(request.toPage, d->pageCount);
+            }
+        }
+    } else {
+        first = pagefrom <= 0 ? 1 : pagefrom;
+        last = pageto <= 0 ? d->pageCount : pageto;
+        last = std::min<int>(last, d->pageCount);
+    }
+    if (!preparePrinter(d.get(), pr))
+        return;
+
+    const int16_t margins[4] = {d->leftMargin, d->topMargin, d->bottomMargin, d->rightMargin};
+    PwPrintJob job;
+    job.printer = pr;
+    // Put back whatever way the loop ends.
+    const auto restore = qScopeGuard([&] {
+        if (job.started && job.painter.isActive())
+            job.painter.end();
+        d->printJob = nullptr;
+        d->setPagePictureVisible(true);
+        d->setBusy(false);
+        d->out = &d->pagePicture;
+        d->printing = false;
+        d->applyPenToSurface();
+        pr->setCopyCount(1);
+        d->leftMargin = margins[0];
+        d->topMargin = margins[1];
+        d->bottomMargin = margins[2];
+        d->rightMargin = margins[3];
+    });
+    d->leftMargin -= 100;
+    d->topMargin -= 250;
+    d->bottomMargin += 250;
+    d->rightMargin -= 100;
+    d->printJob = &job;
+    d->out = &job.surface;
+    d->printing = true;
+    d->setBusy(true);
+    for (int page = first;; ++page) {
+        if (page > last)
+            break;
+        if (!startSheets(d.get(), job)) {
+            qCWarning(lcPrinting) << "printer refused page" << page;
+            printerUnavailable();
+            break;
+        }
+        MyShowPage(int16_t(page));
+        if (!d->printing)
+            break;
+    }
+}
+
+bool PagewrightPrivate::abortIfTextOffSheet(float devTop, float lineHeight)
+{
+    if (!printing || !printJob || devTop + lineHeight <= out->height())
+        return false;
+    pwMessage(QStringLiteral("警告:可能是页面下边距设置值太小,无法打印,请增大页面下边距后重新打印。\r打印终止"),
+              QStringLiteral("打印终止"));
+    printing = false;
+    printJob->printer->abort();
+    out = &pagePicture;
+    applyFontToSurface();
+    applyPenToSurface();
+    return true;
+}
+
+bool Pagewright::SavePdf(const QString &filen, int16_t pagefrom, int16_t pageto)
+{
+    if (d->pageCount <= 0)
+        return false;
+    QString path = filen;
+    if (path.trimmed().isEmpty()) {
+        path = pwChooseFileToWrite(QStringLiteral("请选择要保存的PDF文件"), QStringLiteral("PDF文件(*.pdf)|*.pdf"));
+        if (path.isEmpty())
+            return false;
+    }
+    const int first = pagefrom <= 0 ? 1 : pagefrom;
+    const int last = std::min<int>(pageto <= 0 ? d->pageCount : pageto, d->pageCount);
+    if (first > last)
+        return false;
+
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("Pagewright"));
+    // A printer's resolution, so that line widths come out as on paper.
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(pageSizeOf(d.get()), qtOrientation(d->orientation), QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        pwMessage(QStringLiteral("保存PDF文件失败,不能写入文件") + path, InfoTitle);
+        return false;
+    }
+    PwSurface surface;
+    surface.usePainter(&painter, d->scaleWidth, d->scaleHeight);
+    const auto restore = qScopeGuard([&] {
+        d->out = &d->pagePicture;
+        d->printing = false;
+        d->applyPenToSurface();
+        d->setBusy(false);
+    });
+    d->out = &surface;
+    d->printing = true;
+    d->setBusy(true);
+    d->applyFontToSurface();
+    d->applyPenToSurface();
+    for (int page = first; page <= last; ++page) {
+        if (page != first)
+            writer.newPage();
+        MyShowPage(int16_t(page));
+    }
+    surface.release();
+    return painter.end();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Surface.h"
+
+#include <QPainter>
+
+class QPrinter;
+
+// A print job under way: the printer, its painter once the first sheet is
+// started, and the output surface that draws on it.
+struct PwPrintJob
+{
+    QPrinter *printer = nullptr;
+    QPainter painter;
+    PwSurface surface;
+    bool started = false;
+};
+
+// Sheet size in twips of a paper size code in an orientation (1 portrait,
+// 2 landscape); false for a code that names no known paper.
+bool pwSheetSize(int paperSize, int orientation, float *widthTw, float *heightTw);
