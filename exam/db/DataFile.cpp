@@ -40,9 +40,21 @@ namespace {
 
 using Columns = QHash<QString, QStringList>;  // table or view -> columns
 
+// The schema's fingerprint, kept as the file's application id so that the
+// build can tell a current file from one made by an older schema.
+qint32 schemaStamp(const QByteArray &text)
+{
+    quint32 h = 2166136261u;  // FNV-1a
+    for (const char c : text)
+        h = (h ^ uchar(c)) * 16777619u;
+    return qint32(h & 0x7fffffff);
+}
+
 void createSchema(sqlite3 *db)
 {
-    const QByteArray sql = "BEGIN;\n" + schemaSql().toUtf8() + "\nCOMMIT;";
+    const QByteArray schema = schemaSql().toUtf8();
+    const QByteArray sql = "BEGIN;\n" + schema + "\nPRAGMA application_id = "
+                           + QByteArray::number(schemaStamp(schema)) + ";\nCOMMIT;";
     char *err = nullptr;
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString text = QString::fromUtf8(err ? err : "");

@@ -190,6 +190,7 @@ bool XlsxSource::readPart(const QString &part, const std::function<void(QXmlStre
     if (!dev.isOpen())
         return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
     QXmlStreamReader xml(&dev);
+    xml.setNamespaceProcessing(false);
     parse(xml);
     if (xml.hasError() || dev.failed())
         return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
@@ -321,6 +322,7 @@ bool XlsxSource::open()
     if (!m_sheet->isOpen())
         return fail(SpreadsheetError::Damaged, kDamaged.arg(sheetPart));
     m_xml = std::make_unique<QXmlStreamReader>(m_sheet.get());
+    m_xml->setNamespaceProcessing(false);  // names are matched unqualified; saves time
     return true;
 }
 
@@ -370,14 +372,25 @@ bool XlsxSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
 bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
 {
     QXmlStreamReader &xml = *m_xml;
-    const QXmlStreamAttributes a = xml.attributes();
-    const QStringView ref = a.value(QLatin1StringView("r"));
-    int column = ref.isEmpty() ? nextColumn : columnOfRef(ref);
+    // Cell types by their first letter: s(hared), inlineStr, str, b(oolean),
+    // e(rror), d(ate), n(umber, also when absent).
+    char16_t type = u'n';
+    int column = nextColumn;
+    int style = 0;
+    for (const QXmlStreamAttribute &at : xml.attributes()) {
+        const QStringView name = at.name();
+        if (name == u"r") {
+            column = columnOfRef(at.value());
+        } else if (name == u"t") {
+            const QStringView t = at.value();
+            type = t == u"str" ? u'S' : t.isEmpty() ? u'n' : t.at(0).unicode();
+        } else if (name == u"s") {
+            style = at.value().toInt();
+        }
+    }
     if (column < 0 || column > 16383)
         return xmlFailed();
     nextColumn = column + 1;
-    const QStringView type = a.value(QLatin1StringView("t"));
-    const int style = a.value(QLatin1StringView("s")).toInt();
 
     QString value;
     bool hasValue = false;
@@ -385,17 +398,23 @@ bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
     SpreadsheetCell cell;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
-            break;
+        if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == u"c")
+                break;
+            continue;
+        }
         if (token != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == u"v") {
-            value = xml.readElementText();
+        const QStringView name = xml.name();
+        if (name == u"v") {
             hasValue = true;
-        } else if (xml.name() == u"f") {
+            // The value's text, read in place; most values are one text token.
+            while (xml.readNext() == QXmlStreamReader::Characters)
+                value += xml.text();
+        } else if (name == u"f") {
             formula = true;
             xml.skipCurrentElement();
-        } else if (xml.name() == u"is") {
+        } else if (name == u"is") {
             cell = SpreadsheetCell::fromText(readRichText(xml));
         } else {
             xml.skipCurrentElement();
@@ -404,39 +423,41 @@ bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
     if (xml.hasError() || m_sheet->failed())
         return xmlFailed();
 
-    const QString where = ref.isEmpty() ? SpreadsheetReader::columnName(column) + QString::number(m_lastRow)
-                                        : ref.toString();
     if (formula && !hasValue) {
         m_done = true;
         return fail(SpreadsheetError::Formula,
-                    QStringLiteral("单元格 %1 的公式没有计算结果，请在电子表格程序中打开、保存后再导入").arg(where));
+                    QStringLiteral("单元格 %1%2 的公式没有计算结果，请在电子表格程序中打开、保存后再导入")
+                        .arg(SpreadsheetReader::columnName(column))
+                        .arg(m_lastRow));
     }
-    if (type == u"inlineStr") {
-        // already read
-    } else if (!hasValue) {
-        cell = SpreadsheetCell();
-    } else if (type == u"s") {
+    if (!hasValue) {
+        // an inline string was read above, or the cell holds only a format
+    } else if (type == u's') {
         bool ok = false;
-        const qulonglong i = value.toULongLong(&ok);
+        const qulonglong i = QStringView(value).toULongLong(&ok);
         if (!ok || i >= m_strings.size()) {
             m_done = true;
-            return fail(SpreadsheetError::Damaged, kDamaged.arg(QStringLiteral("单元格 %1 的文字不存在").arg(where)));
+            return fail(SpreadsheetError::Damaged,
+                        kDamaged.arg(QStringLiteral("单元格 %1%2 的文字不存在")
+                                         .arg(SpreadsheetReader::columnName(column))
+                                         .arg(m_lastRow)));
         }
         cell = SpreadsheetCell::fromText(m_strings[i]);
-    } else if (type == u"str" || type == u"e") {
+    } else if (type == u'S' || type == u'e' || type == u'i') {
         cell = SpreadsheetCell::fromText(value);
-    } else if (type == u"b") {
+    } else if (type == u'b') {
         cell = SpreadsheetCell::fromText(value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    } else if (type == u"d") {
+    } else if (type == u'd') {
         const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
-        cell = dt.isValid() ? SpreadsheetCell::fromDateTime(dt.date(), dt.time().msecsSinceStartOfDay() ? dt.time() : QTime())
+        cell = dt.isValid() ? SpreadsheetCell::fromDateTime(dt.date(), dt.time().msecsSinceStartOfDay() ? dt.time()
+                                                                                                         : QTime())
                             : SpreadsheetCell::fromText(value);
     } else {
         bool ok = false;
         const double d = value.toDouble(&ok);
         if (!ok)
             cell = SpreadsheetCell::fromText(value);
-        else if (style >= 0 && size_t(style) < m_dateStyles.size() && m_dateStyles[size_t(style)])
+        else if (style > 0 && size_t(style) < m_dateStyles.size() && m_dateStyles[size_t(style)])
             cell = SpreadsheetCell::fromSerial(d, m_date1904);
         else
             cell = SpreadsheetCell::fromNumber(d);
@@ -445,7 +466,7 @@ bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
         return true;
     if (cells.size() <= column)
         cells.resize(column + 1);
-    cells[column] = cell;
+    cells[column] = std::move(cell);
     return true;
 }
 

@@ -10,11 +10,15 @@
 
 // Register functions of the program's areas. Each area adds its verbs here.
 // --- verb registrations (one line per area) ---
+void registerArrangeVerbs();
+void registerDbVerbs();
 // --- end of verb registrations ---
 
 static void registerAllVerbs()
 {
     // --- verb register calls ---
+    registerArrangeVerbs();
+    registerDbVerbs();
     // --- end of verb register calls ---
 }
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// kvo-cli verbs of the database: new-db, check.
+void registerDbVerbs();
