@@ -60,6 +60,20 @@ void Pagewright::MyWritePageCS()
 
 void PagewrightPrivate::recordStateChanges()
 {
+    if (!last.known) {
+        // Another page's state was recorded last: write this one in full.
+        last.known = true;
+        last.x = last.y = -1;
+        last.font.name.clear();
+        last.font.size = -1;
+        last.font.bold = !font.bold;
+        last.font.underline = !font.underline;
+        last.font.italic = !font.italic;
+        last.color = ~foreColor;
+        last.drawStyle = ~drawStyle;
+        last.drawMode = ~drawMode;
+        last.drawWidth = int16_t(~drawWidth);
+    }
     if (currentX != last.x) {
         write(QStringLiteral("x"), pw::formatSingle(currentX));
         last.x = currentX;
@@ -93,6 +107,10 @@ void PagewrightPrivate::recordStateChanges()
 
 void PagewrightPrivate::recordShapeState(bool withColor)
 {
+    if (!last.known) {
+        recordStateChanges();
+        return;
+    }
     // Order of the change records: style, colour, mode, width.
     if (drawStyle != last.drawStyle) {
         write(QStringLiteral("d"), pw::formatLong(drawStyle));
@@ -121,6 +139,7 @@ void PagewrightPrivate::setLastToCurrent()
     last.x = currentX;
     last.y = currentY;
     last.font = font;
+    last.known = true;
 }
 
 // -- drawing-state snapshot ---------------------------------------------------------------
@@ -231,6 +250,9 @@ void Pagewright::EndDoc()
     if (!d->reportMode) {
         for (int32_t i = 1; i <= d->pageCount; ++i) {
             d->currentPage = int16_t(std::min<int32_t>(i, INT16_MAX));
+            // What the handlers draw lands after page i's own records, whose
+            // state differs from the one recorded last (on another page).
+            d->last.known = false;
             Q_EMIT PrintFooter(i, d->pageCount);
             Q_EMIT PrintHeader(i, d->pageCount);
         }

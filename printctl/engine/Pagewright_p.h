@@ -73,6 +73,7 @@ public:
         int32_t drawStyle = 0;
         int32_t drawMode = 13;
         int16_t drawWidth = 1;
+        bool known = true; // false: nothing is known, the next text records its whole state
     } last;
 
     // -- drawing-state snapshot (SaveDrawingState / RestoreDrawingState) ----------

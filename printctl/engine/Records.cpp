@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstring>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace pw {
@@ -119,40 +118,63 @@ void appendRecord(QString &page, const QString *fields, int available)
     }
 }
 
+namespace {
+
+// Drops trailing zeros of a fixed-point text, and the point when nothing follows it.
+QString trimmedFixed(const char *buf, const char *end)
+{
+    if (std::find(buf, end, '.') != end) {
+        while (end > buf && end[-1] == '0')
+            --end;
+        if (end > buf && end[-1] == '.')
+            --end;
+    }
+    QString s = QString::fromLatin1(buf, end - buf);
+    return s == u"-0" ? QStringLiteral("0") : s;
+}
+
+} // namespace
+
+// std::to_chars ignores the C locale, which Qt sets from the environment.
 QString formatSingle(float v)
 {
     if (v == 0 || !std::isfinite(v))
         return QStringLiteral("0");
-    char buf[96];
-    int len = std::snprintf(buf, sizeof buf, "%.7g", double(v));
-    if (std::memchr(buf, 'e', size_t(len))) {
-        // Plain decimal, never the exponent form.
-        const int exponent = int(std::floor(std::log10(std::fabs(double(v)))));
-        const int decimals = std::clamp(6 - exponent, 0, 60);
-        len = std::snprintf(buf, sizeof buf, "%.*f", decimals, double(v));
-        if (decimals > 0) {
-            while (len > 0 && buf[len - 1] == '0')
-                --len;
-            if (len > 0 && buf[len - 1] == '.')
-                --len;
-        }
+    char buf[128];
+    const auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 7);
+    const char *e = std::find(buf, r.ptr, 'e');
+    if (e == r.ptr)
+        return QString::fromLatin1(buf, r.ptr - buf);
+    // Plain decimal, never the exponent form: spell out the 7 digits.
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), r.ptr, exponent);
+    QByteArray digits;
+    const bool negative = buf[0] == '-';
+    for (const char *p = buf + negative; p < e; ++p) {
+        if (*p != '.')
+            digits += *p;
     }
-    QString s = QString::fromLatin1(buf, len);
-    if (s == u"-0")
-        return QStringLiteral("0");
-    return s;
+    QByteArray out = negative ? "-" : "";
+    if (exponent >= 0) {
+        const int intDigits = exponent + 1;
+        if (digits.size() <= intDigits) {
+            out += digits + QByteArray(intDigits - digits.size(), '0');
+        } else {
+            out += digits.left(intDigits) + '.' + digits.mid(intDigits);
+        }
+    } else {
+        out += "0." + QByteArray(-exponent - 1, '0') + digits;
+    }
+    return QString::fromLatin1(out);
 }
 
 QString formatFontSize(double v)
 {
-    char buf[64];
-    int len = std::snprintf(buf, sizeof buf, "%.4f", v);
-    while (len > 0 && buf[len - 1] == '0')
-        --len;
-    if (len > 0 && buf[len - 1] == '.')
-        --len;
-    QString s = QString::fromLatin1(buf, len);
-    return s == u"-0" ? QStringLiteral("0") : s;
+    if (!std::isfinite(v))
+        return QStringLiteral("0");
+    char buf[128];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+    return trimmedFixed(buf, r.ptr);
 }
 
 QString formatLong(int32_t v)

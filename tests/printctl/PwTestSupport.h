@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PwMessage.h"
+
+#include <QStringList>
+
+// Records the library's messages instead of showing them.
+class MessageRecorder
+{
+public:
+    MessageRecorder()
+    {
+        m_previous = pwSetMessageHook([this](const PwMessage &m) {
+            texts.append(m.text);
+            return PwMessage::Answer::Ok;
+        });
+    }
+    ~MessageRecorder() { pwSetMessageHook(m_previous); }
+
+    QStringList texts;
+
+private:
+    PwMessageHook m_previous;
+};
