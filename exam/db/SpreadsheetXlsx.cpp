@@ -1,7 +1,10 @@
-// Office Open XML workbooks: a zip package read with minizip; every part is
-// streamed through QXmlStreamReader, so the sheet never sits in memory whole.
+// Office Open XML workbooks: a zip package read with minizip. The small parts
+// (relationships, workbook, styles) go through QXmlStreamReader, the sheet and
+// the shared strings through the faster SpreadsheetXmlScanner; every part is
+// streamed, so the sheet never sits in memory whole.
 
 #include "db/SpreadsheetSource_p.h"
+#include "db/SpreadsheetXmlScanner_p.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -53,38 +56,6 @@ private:
     bool m_failed = false;
 };
 
-// Reads the text of a <si> or <is> element: plain <t>, or the <t> of rich
-// text runs <r>; phonetic guides <rPh> are not part of the text.
-QString readRichText(QXmlStreamReader &xml)
-{
-    QString text;
-    int depth = 1;
-    int phonetic = 0;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            if (xml.name() == u"rPh") {
-                ++phonetic;
-            } else if (xml.name() == u"t") {
-                const QString t = xml.readElementText();
-                --depth;
-                if (phonetic == 0)
-                    text += t;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            if (xml.name() == u"rPh")
-                --phonetic;
-            break;
-        default:
-            break;
-        }
-    }
-    return text;
-}
-
 // Whether a number format shows a date or time: built-in ids, or a format code
 // with date letters outside quoted text, escapes and [colour] brackets.
 bool isDateFormat(int id, const QString &code)
@@ -126,16 +97,16 @@ bool isDateFormat(int id, const QString &code)
 }
 
 // Column index of a cell reference such as "AB12" (0-based), -1 when none.
-int columnOfRef(QStringView ref)
+int columnOfRef(QByteArrayView ref)
 {
     int col = 0;
     qsizetype i = 0;
     for (; i < ref.size(); ++i) {
-        const char16_t c = ref.at(i).unicode();
-        if (c >= u'A' && c <= u'Z')
-            col = col * 26 + (c - u'A' + 1);
-        else if (c >= u'a' && c <= u'z')
-            col = col * 26 + (c - u'a' + 1);
+        const char c = ref.at(i);
+        if (c >= 'A' && c <= 'Z')
+            col = col * 26 + (c - 'A' + 1);
+        else if (c >= 'a' && c <= 'z')
+            col = col * 26 + (c - 'a' + 1);
         else
             break;
     }
@@ -172,7 +143,7 @@ private:
     std::vector<bool> m_dateStyles;
     bool m_date1904 = false;
     std::unique_ptr<UnzipDevice> m_sheet;
-    std::unique_ptr<QXmlStreamReader> m_xml;
+    std::unique_ptr<SpreadsheetXmlScanner> m_xml;
     int m_lastRow = 0;
     bool m_done = false;
 };
@@ -246,19 +217,29 @@ bool XlsxSource::readStyles(const QString &part)
 
 bool XlsxSource::readSharedStrings(const QString &part)
 {
-    return readPart(part, [&](QXmlStreamReader &xml) {
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == u"sst") {
-                const qsizetype n = xml.attributes().value(QLatin1StringView("uniqueCount")).toLongLong();
-                if (n > 0 && n < 50'000'000)
-                    m_strings.reserve(size_t(n));
-            } else if (xml.name() == u"si") {
-                m_strings.push_back(readRichText(xml));
-            }
+    if (!locate(part))
+        return false;
+    UnzipDevice dev(m_zip);
+    if (!dev.isOpen())
+        return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
+    SpreadsheetXmlScanner xml(&dev);
+    SpreadsheetXmlScanner::Token token;
+    while ((token = xml.next()) != SpreadsheetXmlScanner::Token::End) {
+        if (token == SpreadsheetXmlScanner::Token::Error)
+            return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
+        if (token != SpreadsheetXmlScanner::Token::StartElement)
+            continue;
+        if (xml.name() == "si") {
+            m_strings.push_back(xml.isSelfClosing() ? QString() : xml.readRichText());
+        } else if (xml.name() == "sst") {
+            const qsizetype n = xml.attribute("uniqueCount").toLongLong();
+            if (n > 0 && n < 50'000'000)
+                m_strings.reserve(size_t(n));
         }
-    });
+    }
+    if (dev.failed())
+        return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
+    return true;
 }
 
 bool XlsxSource::open()
@@ -321,49 +302,54 @@ bool XlsxSource::open()
     m_sheet = std::make_unique<UnzipDevice>(m_zip);
     if (!m_sheet->isOpen())
         return fail(SpreadsheetError::Damaged, kDamaged.arg(sheetPart));
-    m_xml = std::make_unique<QXmlStreamReader>(m_sheet.get());
-    m_xml->setNamespaceProcessing(false);  // names are matched unqualified; saves time
+    m_xml = std::make_unique<SpreadsheetXmlScanner>(m_sheet.get());
     return true;
 }
 
 bool XlsxSource::xmlFailed()
 {
     m_done = true;
-    return fail(SpreadsheetError::Damaged, kDamaged.arg(m_xml->errorString()));
+    return fail(SpreadsheetError::Damaged,
+                kDamaged.arg(m_sheet->failed() ? QStringLiteral("数据不完整") : m_xml->errorString()));
 }
 
 bool XlsxSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
 {
+    using Token = SpreadsheetXmlScanner::Token;
     cells.clear();
     if (m_done || !m_xml)
         return false;
-    QXmlStreamReader &xml = *m_xml;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+    SpreadsheetXmlScanner &xml = *m_xml;
+    for (Token token = xml.next(); token != Token::End; token = xml.next()) {
+        if (token == Token::Error)
+            return xmlFailed();
+        if (token != Token::StartElement)
             continue;
-        const QStringView name = xml.name();
-        if (name == u"row") {
-            const int r = xml.attributes().value(QLatin1StringView("r")).toInt();
+        if (xml.name() == "row") {
+            const int r = xml.attribute("r").toInt();
             m_lastRow = r > 0 ? r : m_lastRow + 1;
             rowNumber = m_lastRow;
             int nextColumn = 0;
-            while (!xml.atEnd()) {
-                const auto token = xml.readNext();
-                if (token == QXmlStreamReader::EndElement && xml.name() == u"row")
+            if (xml.isSelfClosing()) {
+                xml.next();
+                return true;
+            }
+            for (token = xml.next(); token != Token::End && token != Token::Error; token = xml.next()) {
+                if (token == Token::EndElement && xml.name() == "row")
                     return true;
-                if (token == QXmlStreamReader::StartElement && xml.name() == u"c" && !readCell(cells, nextColumn))
+                if (token == Token::StartElement && xml.name() == "c" && !readCell(cells, nextColumn))
                     return false;
             }
-            break;
+            return xmlFailed();
         }
-        if (name == u"mergeCell") {
+        if (xml.name() == "mergeCell") {
             m_done = true;
             return fail(SpreadsheetError::MergedCells,
                         QStringLiteral("工作表“sheet1”含有合并单元格（%1），请先取消合并")
-                            .arg(xml.attributes().value(QLatin1StringView("ref")).toString()));
+                            .arg(QString::fromUtf8(xml.attribute("ref"))));
         }
     }
-    if (xml.hasError() || m_sheet->failed())
+    if (m_sheet->failed())
         return xmlFailed();
     m_done = true;
     return false;
@@ -371,57 +357,46 @@ bool XlsxSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
 
 bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
 {
-    QXmlStreamReader &xml = *m_xml;
-    // Cell types by their first letter: s(hared), inlineStr, str, b(oolean),
-    // e(rror), d(ate), n(umber, also when absent).
-    char16_t type = u'n';
-    int column = nextColumn;
-    int style = 0;
-    for (const QXmlStreamAttribute &at : xml.attributes()) {
-        const QStringView name = at.name();
-        if (name == u"r") {
-            column = columnOfRef(at.value());
-        } else if (name == u"t") {
-            const QStringView t = at.value();
-            type = t == u"str" ? u'S' : t.isEmpty() ? u'n' : t.at(0).unicode();
-        } else if (name == u"s") {
-            style = at.value().toInt();
-        }
-    }
+    using Token = SpreadsheetXmlScanner::Token;
+    SpreadsheetXmlScanner &xml = *m_xml;
+    const QByteArrayView ref = xml.attribute("r");
+    const int column = ref.isEmpty() ? nextColumn : columnOfRef(ref);
     if (column < 0 || column > 16383)
         return xmlFailed();
     nextColumn = column + 1;
+    // Cell types: s(hared string), inlineStr, str (formula text), b(oolean),
+    // e(rror), d(ate), n(umber, also when absent).
+    const QByteArrayView t = xml.attribute("t");
+    const char type = t == "str" ? 'S' : t.isEmpty() ? 'n' : t.at(0);
+    const int style = xml.attribute("s").toInt();
 
     QString value;
     bool hasValue = false;
     bool formula = false;
     SpreadsheetCell cell;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            if (xml.name() == u"c")
-                break;
-            continue;
+    if (!xml.isSelfClosing()) {
+        for (Token token = xml.next(); !(token == Token::EndElement && xml.name() == "c"); token = xml.next()) {
+            if (token == Token::End || token == Token::Error)
+                return xmlFailed();
+            if (token != Token::StartElement)
+                continue;
+            if (xml.name() == "v") {
+                hasValue = true;
+                while ((token = xml.next()) == Token::Text)
+                    value += xml.text();
+            } else if (xml.name() == "f") {
+                formula = true;
+                if (!xml.skipElement())
+                    return xmlFailed();
+            } else if (xml.name() == "is") {
+                cell = SpreadsheetCell::fromText(xml.readRichText());
+            } else if (!xml.skipElement()) {
+                return xmlFailed();
+            }
         }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = xml.name();
-        if (name == u"v") {
-            hasValue = true;
-            // The value's text, read in place; most values are one text token.
-            while (xml.readNext() == QXmlStreamReader::Characters)
-                value += xml.text();
-        } else if (name == u"f") {
-            formula = true;
-            xml.skipCurrentElement();
-        } else if (name == u"is") {
-            cell = SpreadsheetCell::fromText(readRichText(xml));
-        } else {
-            xml.skipCurrentElement();
-        }
+    } else {
+        xml.next();  // the implied end of <c/>
     }
-    if (xml.hasError() || m_sheet->failed())
-        return xmlFailed();
 
     if (formula && !hasValue) {
         m_done = true;
@@ -432,7 +407,7 @@ bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
     }
     if (!hasValue) {
         // an inline string was read above, or the cell holds only a format
-    } else if (type == u's') {
+    } else if (type == 's') {
         bool ok = false;
         const qulonglong i = QStringView(value).toULongLong(&ok);
         if (!ok || i >= m_strings.size()) {
@@ -443,11 +418,11 @@ bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
                                          .arg(m_lastRow)));
         }
         cell = SpreadsheetCell::fromText(m_strings[i]);
-    } else if (type == u'S' || type == u'e' || type == u'i') {
+    } else if (type == 'S' || type == 'e' || type == 'i') {
         cell = SpreadsheetCell::fromText(value);
-    } else if (type == u'b') {
+    } else if (type == 'b') {
         cell = SpreadsheetCell::fromText(value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    } else if (type == u'd') {
+    } else if (type == 'd') {
         const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
         cell = dt.isValid() ? SpreadsheetCell::fromDateTime(dt.date(), dt.time().msecsSinceStartOfDay() ? dt.time()
                                                                                                          : QTime())

@@ -5,6 +5,9 @@
 #include "db/SpreadsheetReader.h"
 #include "db/SpreadsheetTemplates.h"
 #include "db/SpreadsheetWriter.h"
+#include "db/SpreadsheetXmlScanner_p.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +44,7 @@ private Q_SLOTS:
     void readsRegistrations();
     void refusesBadFiles_data();
     void refusesBadFiles();
+    void scannerReadsMarkup();
     void numberAndDateText_data();
     void numberAndDateText();
     void importMapsColumnsInListOrder();
@@ -138,6 +142,49 @@ void TestSpreadsheet::refusesBadFiles()
     QVERIFY2(t.errorString.startsWith(QStringLiteral("文件“%1”：").arg(file)), qPrintable(t.errorString));
     QVERIFY2(t.errorString.contains(cause), qPrintable(t.errorString));
     QVERIFY(t.rows.isEmpty());
+}
+
+void TestSpreadsheet::scannerReadsMarkup()
+{
+    // Prefixed names, attributes in either quote, entities, CDATA, comments,
+    // self-closing elements and a tag cut by the scanner's refill.
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<x:sheetData xmlns:x=\"u\"><!-- note -->"
+                     "<x:row r='7'><x:c r=\"B7\" t=\"inlineStr\"><x:is><x:t>A&amp;B &#x4E2D;&#25991;</x:t>"
+                     "<x:rPh><x:t>skip</x:t></x:rPh><x:r><x:t><![CDATA[<c>]]></x:t></x:r></x:is></x:c><x:c/></x:row>";
+    xml += QByteArray(300 * 1024, ' ') + "<x:row r=\"8\"/></x:sheetData>\n";
+    QBuffer buf(&xml);
+    buf.open(QIODevice::ReadOnly);
+    using Token = SpreadsheetXmlScanner::Token;
+    SpreadsheetXmlScanner s(&buf);
+    QCOMPARE(s.next(), Token::Text);  // the line break after the declaration
+    QCOMPARE(s.next(), Token::StartElement);
+    QCOMPARE(s.name(), "sheetData");
+    QCOMPARE(s.next(), Token::StartElement);
+    QCOMPARE(s.attribute("r"), "7");
+    QCOMPARE(s.next(), Token::StartElement);
+    QCOMPARE(s.attribute("r"), "B7");
+    QCOMPARE(s.attribute("t"), "inlineStr");
+    QCOMPARE(s.next(), Token::StartElement);
+    QCOMPARE(s.readRichText(), QStringLiteral("A&B 中文<c>"));
+    QCOMPARE(s.next(), Token::EndElement);
+    QCOMPARE(s.name(), "c");
+    QCOMPARE(s.next(), Token::StartElement);
+    QVERIFY(s.isSelfClosing());
+    QCOMPARE(s.next(), Token::EndElement);
+    QCOMPARE(s.next(), Token::EndElement);
+    QCOMPARE(s.next(), Token::Text);
+    QCOMPARE(s.next(), Token::StartElement);
+    QCOMPARE(s.attribute("r"), "8");
+    QCOMPARE(s.next(), Token::EndElement);
+    QCOMPARE(s.next(), Token::EndElement);
+    QCOMPARE(s.next(), Token::End);
+
+    QByteArray cut = "<a><b x=\"1";
+    QBuffer cutBuf(&cut);
+    cutBuf.open(QIODevice::ReadOnly);
+    SpreadsheetXmlScanner c(&cutBuf);
+    QCOMPARE(c.next(), Token::StartElement);
+    QCOMPARE(c.next(), Token::Error);
 }
 
 void TestSpreadsheet::numberAndDateText_data()
