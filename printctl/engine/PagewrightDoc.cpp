@@ -11,6 +11,17 @@ namespace {
 
 const QString pageLimitText = QStringLiteral("总页数超出本程序设置的可打印的页数");
 
+// Writes a change record when the current value differs from the last
+// recorded one, which it then becomes.
+template<typename T, typename Format>
+void recordChange(PagewrightPrivate *d, QStringView code, const T &current, T &last, Format format)
+{
+    if (current == last)
+        return;
+    d->write(code.toString(), format(current));
+    last = current;
+}
+
 } // namespace
 
 // -- records --------------------------------------------------------------------------
@@ -74,34 +85,13 @@ void PagewrightPrivate::recordStateChanges()
         last.drawMode = ~drawMode;
         last.drawWidth = int16_t(~drawWidth);
     }
-    if (currentX != last.x) {
-        write(QStringLiteral("x"), pw::formatSingle(currentX));
-        last.x = currentX;
-    }
-    if (currentY != last.y) {
-        write(QStringLiteral("y"), pw::formatSingle(currentY));
-        last.y = currentY;
-    }
-    if (font.name != last.font.name) {
-        write(QStringLiteral("f"), font.name);
-        last.font.name = font.name;
-    }
-    if (font.size != last.font.size) {
-        write(QStringLiteral("s"), pw::formatFontSize(font.size));
-        last.font.size = font.size;
-    }
-    if (font.bold != last.font.bold) {
-        write(QStringLiteral("b"), pw::formatBool(font.bold));
-        last.font.bold = font.bold;
-    }
-    if (font.underline != last.font.underline) {
-        write(QStringLiteral("u"), pw::formatBool(font.underline));
-        last.font.underline = font.underline;
-    }
-    if (font.italic != last.font.italic) {
-        write(QStringLiteral("a"), pw::formatBool(font.italic));
-        last.font.italic = font.italic;
-    }
+    recordChange(this, u"x", currentX, last.x, pw::formatSingle);
+    recordChange(this, u"y", currentY, last.y, pw::formatSingle);
+    recordChange(this, u"f", font.name, last.font.name, [](const QString &n) { return n; });
+    recordChange(this, u"s", font.size, last.font.size, pw::formatFontSize);
+    recordChange(this, u"b", font.bold, last.font.bold, pw::formatBool);
+    recordChange(this, u"u", font.underline, last.font.underline, pw::formatBool);
+    recordChange(this, u"a", font.italic, last.font.italic, pw::formatBool);
     recordShapeState(true);
 }
 
@@ -112,22 +102,11 @@ void PagewrightPrivate::recordShapeState(bool withColor)
         return;
     }
     // Order of the change records: style, colour, mode, width.
-    if (drawStyle != last.drawStyle) {
-        write(QStringLiteral("d"), pw::formatLong(drawStyle));
-        last.drawStyle = drawStyle;
-    }
-    if (withColor && foreColor != last.color) {
-        write(QStringLiteral("c"), pw::formatLong(foreColor));
-        last.color = foreColor;
-    }
-    if (drawMode != last.drawMode) {
-        write(QStringLiteral("m"), pw::formatLong(drawMode));
-        last.drawMode = drawMode;
-    }
-    if (drawWidth != last.drawWidth) {
-        write(QStringLiteral("w"), pw::formatLong(drawWidth));
-        last.drawWidth = drawWidth;
-    }
+    recordChange(this, u"d", drawStyle, last.drawStyle, pw::formatLong);
+    if (withColor)
+        recordChange(this, u"c", foreColor, last.color, pw::formatLong);
+    recordChange(this, u"m", drawMode, last.drawMode, pw::formatLong);
+    recordChange(this, u"w", drawWidth, last.drawWidth, [](int16_t w) { return pw::formatLong(w); });
 }
 
 void PagewrightPrivate::setLastToCurrent()
