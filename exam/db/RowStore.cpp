@@ -66,7 +66,7 @@ void RowStore::analyse()
     m_whyReadOnly = QStringLiteral("记录来自多个表或经过计算，不能写回数据库");
 
     const SqlScan s(sql);
-    if (!s.ok || s.words.size() < 4 || !s.words[0].isKeyword("select") || s.topLevelComma)
+    if (!s.ok || s.words.size() < 3 || !s.words[0].isKeyword("select") || s.topLevelComma)
         return;
     if (s.words[1].isKeyword("distinct") || s.words[1].isKeyword("all"))
         return;
@@ -150,6 +150,7 @@ void RowStore::load()
     m_rows.clear();
     m_live.clear();
     m_dirty.clear();
+    m_pending = 0;
     m_original.clear();
     readRows(h, keyCol, resultCols);
     qCDebug(lcDb) << "read" << m_rows.size() << "rows:" << m_sql << (m_baseTable.isEmpty() ? "(read-only)" : "");
@@ -325,7 +326,16 @@ void RowStore::markDirty(int id)
     Row &r = m_rows[size_t(id)];
     if (!r.dirty) {
         r.dirty = true;
+        ++m_pending;
         m_dirty.push_back(id);
+    }
+}
+
+void RowStore::clearDirty(Row &r)
+{
+    if (r.dirty) {
+        r.dirty = false;
+        --m_pending;
     }
 }
 
@@ -430,7 +440,7 @@ void RowStore::removeRow(int id)
     if (r.deleted)
         return;
     if (r.status == RecordSet::RowStatus::New) {
-        r.dirty = false;  // never written: nothing to do in the database
+        clearDirty(r);  // never written: nothing to do in the database
     } else {
         if (m_baseTable.isEmpty())
             throw DbError(QStringLiteral("不能删除：") + m_whyReadOnly);
@@ -446,7 +456,7 @@ void RowStore::cancelRow(int id)
     if (r.status == RecordSet::RowStatus::New) {
         if (!r.deleted) {
             r.deleted = true;
-            r.dirty = false;
+            clearDirty(r);
             notifyRemoved(id);
         }
         return;
@@ -456,7 +466,7 @@ void RowStore::cancelRow(int id)
         std::copy(it->second.begin(), it->second.end(), cells(id));
         m_original.erase(it);
         r.status = RecordSet::RowStatus::Unchanged;
-        r.dirty = false;
+        clearDirty(r);
         notifyRowChanged(id);
     }
 }
@@ -469,7 +479,7 @@ void RowStore::cancelPending()
         Row &r = m_rows[size_t(id)];
         if (!r.dirty)
             continue;
-        r.dirty = false;
+        clearDirty(r);
         if (r.status == RecordSet::RowStatus::New) {
             r.deleted = true;
             relist = true;
@@ -611,7 +621,7 @@ void RowStore::writePending()
             *m_conn, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(originCols.join(QLatin1Char(',')), table));
     for (const int id : ids) {
         Row &r = m_rows[size_t(id)];
-        r.dirty = false;
+        clearDirty(r);
         if (!r.deleted)
             r.status = RecordSet::RowStatus::Unchanged;
     }

@@ -63,7 +63,7 @@ public:
     void removeRow(int id);
     void cancelRow(int id);
 
-    bool hasPending() const { return !m_dirty.empty(); }
+    bool hasPending() const { return m_pending > 0; }
     void writePending();
     void cancelPending();
 
@@ -83,6 +83,7 @@ private:
     Cell *cells(int id) { return &m_cells[size_t(id) * size_t(columnCount())]; }
     const Cell *cells(int id) const { return &m_cells[size_t(id) * size_t(columnCount())]; }
     void markDirty(int id);
+    void clearDirty(Row &r);
     void requireWritable(int col) const;
     QList<QPair<QString, QVariant>> currentDefaults() const;
 
@@ -101,6 +102,7 @@ private:
     std::vector<char> m_text;
     std::vector<Row> m_rows;
     std::vector<int> m_live;
-    std::vector<int> m_dirty;
+    std::vector<int> m_dirty;  // may list rows no longer dirty
+    int m_pending = 0;         // rows with dirty set
     std::unordered_map<int, std::vector<Cell>> m_original;
 };

@@ -1,0 +1,222 @@
+#include "db/CliFiles.h"
+
+#include "db/Backup.h"
+#include "db/DataFile.h"
+#include "db/DbError.h"
+#include "db/ImportAndExport.h"
+#include "db/RecordSet.h"
+#include "db/SpreadsheetTemplates.h"
+#include "regmark/BatchSpec.h"
+#include "regmark/ExamSysExport.h"
+#include "shell/CliVerbs.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+struct TableArg
+{
+    QString tableName;   // "Reg", "[Date]", ...
+    std::optional<BatchKind> batch;
+};
+
+std::optional<TableArg> tableArg(const QString &word)
+{
+    const QString w = word.toLower();
+    if (w == u"reg")
+        return TableArg{QStringLiteral("Reg"), BatchKind::Reg};
+    if (w == u"mark")
+        return TableArg{QStringLiteral("Mark"), BatchKind::Mark};
+    static const QStringList settings{QStringLiteral("Cent"), QStringLiteral("Room"),    QStringLiteral("[Date]"),
+                                      QStringLiteral("[Sect]"), QStringLiteral("[Time]"), QStringLiteral("Num"),
+                                      QStringLiteral("CertNum"), QStringLiteral("CertPrt")};
+    for (const QString &t : settings) {
+        QString bare = t;
+        bare.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        if (bare.toLower() == w)
+            return TableArg{t, std::nullopt};
+    }
+    return std::nullopt;
+}
+
+// Takes "--batch NAME" out of the arguments; nullopt when absent.
+std::optional<QString> takeBatch(QStringList &args, bool *bad)
+{
+    const qsizetype i = args.indexOf(QStringLiteral("--batch"));
+    if (i < 0)
+        return std::nullopt;
+    if (i + 1 >= args.size()) {
+        *bad = true;
+        return std::nullopt;
+    }
+    const QString name = args.at(i + 1).trimmed();
+    args.remove(i, 2);
+    if (name.isEmpty())
+        *bad = true;
+    return name;
+}
+
+// Numbers 序号 1, 2, 3 ... over the whole table in table order, as the batch
+// windows do after an import.
+void renumber(Connection &c, const QString &tableName)
+{
+    c.execute(QStringLiteral("update ") + tableName
+              + QStringLiteral(" set 序号 = t.n from (select rowid as rid, row_number() over (order by rowid) as n from ")
+              + tableName + QStringLiteral(") as t where t.rid = ") + tableName + QStringLiteral(".rowid"));
+}
+
+DataFile::OpenResult openDb(CliContext &ctx)
+{
+    DataFile::OpenResult r = DataFile::openProgramDatabase(ctx.dbPath);
+    if (!r.ok())
+        ctx.err << r.error << "\n";
+    return r;
+}
+
+int importVerb(CliContext &ctx)
+{
+    QStringList args = ctx.args;
+    bool bad = false;
+    const std::optional<QString> batch = takeBatch(args, &bad);
+    const std::optional<TableArg> table = args.isEmpty() ? std::nullopt : tableArg(args.first());
+    if (bad || !table || args.size() < 2 || (table->batch.has_value() != batch.has_value())) {
+        ctx.err << "usage: kvo-cli --db FILE import TABLE [--batch NAME] FILE...\n"
+                   "  TABLE: reg, mark (both need --batch), cent, room, date, sect, time, num, certnum, certprt\n";
+        return 2;
+    }
+    DataFile::OpenResult db = openDb(ctx);
+    if (!db.ok())
+        return 1;
+    Connection &c = *db.connection;
+    const SpreadsheetImportList *list = spreadsheetImportList(table->tableName);
+    int failed = 0;
+    int total = 0;
+    try {
+        if (table->batch)
+            batchSpec(*table->batch).setBatchDefault(c, *batch);
+        for (const QString &file : args.mid(1)) {
+            const ImportAndExport::FileImport done = ImportAndExport::importFile(c, table->tableName, list->columnList, file);
+            if (done.ok()) {
+                ctx.out << QFileInfo(file).fileName() << ": " << done.rows << " 行\n";
+                total += done.rows;
+            } else {
+                ctx.err << done.error << "\n";
+                ++failed;
+            }
+        }
+        if (table->batch && total > 0)
+            renumber(c, table->tableName);
+    } catch (const DbError &e) {
+        ctx.err << e.message() << "\n";
+        return 1;
+    }
+    ctx.out << "共导入 " << total << " 行\n";
+    return failed ? 1 : 0;
+}
+
+int exportVerb(CliContext &ctx)
+{
+    QStringList args = ctx.args;
+    bool bad = false;
+    const std::optional<QString> batch = takeBatch(args, &bad);
+    const bool examSys = !args.isEmpty() && args.first().compare(u"examsys", Qt::CaseInsensitive) == 0;
+    const std::optional<TableArg> table = examSys ? TableArg{QStringLiteral("Reg"), BatchKind::Reg}
+                                          : args.isEmpty() ? std::nullopt
+                                                           : tableArg(args.first());
+    if (bad || !table || args.size() != 2 || (table->batch.has_value() != batch.has_value())) {
+        ctx.err << "usage: kvo-cli --db FILE export TABLE [--batch NAME] OUT.xlsx\n"
+                   "  TABLE: examsys, reg, mark (these need --batch), cent, room, date, sect, time, num, certnum, "
+                   "certprt\n";
+        return 2;
+    }
+    DataFile::OpenResult db = openDb(ctx);
+    if (!db.ok())
+        return 1;
+    Connection &c = *db.connection;
+    const QString out = args.at(1);
+    try {
+        RecordSet rs;
+        if (examSys) {
+            ExamSysExport::openBatch(rs, c, *batch);
+            if (rs.recordCount() < 1) {
+                ctx.err << "没有可导出的记录!\n";
+                return 1;
+            }
+        } else if (table->batch) {
+            const BatchSpec &spec = batchSpec(*table->batch);
+            rs.open(c,
+                    QStringLiteral("select ") + spec.fieldList + QStringLiteral(" from ") + spec.tableName
+                        + QStringLiteral(" where ") + spec.filter() + QStringLiteral(" order by [序号] asc"),
+                    RecordSet::UpdateMode::Batch, {*batch});
+        } else {
+            rs.open(c, QStringLiteral("select ") + spreadsheetImportList(table->tableName)->columnList
+                           + QStringLiteral(" from ") + table->tableName);
+        }
+        QString error;
+        if (!ImportAndExport::writeRecordset(rs, out, true, &error)) {
+            ctx.err << error << "\n";
+            return 1;
+        }
+        ctx.out << out << ": " << rs.recordCount() << " 行\n";
+    } catch (const DbError &e) {
+        ctx.err << e.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+QString dbPathOf(CliContext &ctx)
+{
+    return QFileInfo(ctx.dbPath.isEmpty() ? DataFile::programDatabasePath() : ctx.dbPath).absoluteFilePath();
+}
+
+int backupVerb(CliContext &ctx)
+{
+    if (ctx.args.size() != 1) {
+        ctx.err << "usage: kvo-cli --db FILE backup OUT.KVO\n";
+        return 2;
+    }
+    const QString error = Backup::copyDatabase(dbPathOf(ctx), ctx.args.first());
+    if (!error.isEmpty()) {
+        ctx.err << error << "\n";
+        return 1;
+    }
+    ctx.out << "已成功保存！\n";
+    return 0;
+}
+
+int restoreVerb(CliContext &ctx)
+{
+    if (ctx.args.size() != 1) {
+        ctx.err << "usage: kvo-cli --db FILE restore IN.KVO\n";
+        return 2;
+    }
+    const QString error = Backup::restoreDatabase(ctx.args.first(), dbPathOf(ctx));
+    if (!error.isEmpty()) {
+        ctx.err << error << "\n";
+        return 1;
+    }
+    ctx.out << "还原成功！\n";
+    return 0;
+}
+
+} // namespace
+
+void registerFileVerbs()
+{
+    CliVerbs::add({QStringLiteral("import"), QStringLiteral("--db FILE import TABLE [--batch NAME] FILE..."),
+                   QStringLiteral("appends spreadsheet rows (.xls, .xlsx, .csv; sheet \"sheet1\") to a table, "
+                                  "each file all or nothing; reg and mark need --batch and renumber 序号"),
+                   importVerb});
+    CliVerbs::add({QStringLiteral("export"), QStringLiteral("--db FILE export TABLE [--batch NAME] OUT.xlsx"),
+                   QStringLiteral("writes a table, a batch, or (TABLE examsys) a batch in the examination "
+                                  "system's fourteen columns to a new workbook"),
+                   exportVerb});
+    CliVerbs::add({QStringLiteral("backup"), QStringLiteral("--db FILE backup OUT.KVO"),
+                   QStringLiteral("writes a consistent copy of the database file"), backupVerb});
+    CliVerbs::add({QStringLiteral("restore"), QStringLiteral("--db FILE restore IN.KVO"),
+                   QStringLiteral("replaces the database file by a backup, after checking that it is one"),
+                   restoreVerb});
+}

@@ -1,0 +1,221 @@
+#include "db/ImportAndExport.h"
+
+#include "db/Connection.h"
+#include "db/DateTimeText.h"
+#include "db/DbError.h"
+#include "db/DbLog.h"
+#include "db/RecordSet.h"
+#include "db/SpreadsheetImport.h"
+#include "db/SpreadsheetWriter.h"
+#include "db/Statement.h"
+#include "shell/Prompter.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace ImportAndExport {
+
+namespace {
+
+QString shortName(const QString &fileName)
+{
+    return QFileInfo(fileName).fileName();
+}
+
+// The value to store for one cell in a column of the given type, or an
+// error text naming the cause.
+QVariant storedValue(const SpreadsheetCell &cell, FieldType type, QString *cause)
+{
+    if (cell.isEmpty())
+        return QVariant();
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::Real: {
+        if (cell.type() == SpreadsheetCell::Type::Number)
+            return cell.value();
+        bool ok = false;
+        const double n = cell.text().trimmed().toDouble(&ok);
+        if (!ok) {
+            *cause = QStringLiteral("“%1”不是数字").arg(cell.text());
+            return QVariant();
+        }
+        return n;
+    }
+    case FieldType::DateTime: {
+        if (cell.type() == SpreadsheetCell::Type::Date)
+            return cell.value();
+        const std::optional<QString> stored = DateTimeText::normalize(cell.text().trimmed());
+        if (!stored) {
+            *cause = QStringLiteral("“%1”不是日期或时间").arg(cell.text());
+            return QVariant();
+        }
+        return *stored;
+    }
+    case FieldType::Text:
+    case FieldType::Identifier:
+        break;
+    }
+    // Text columns keep what the operator sees: digits without ".0", dates in
+    // their stored form.
+    return cell.text();
+}
+
+Opener &opener()
+{
+    static Opener o = [](const QString &fileName) { return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); };
+    return o;
+}
+
+} // namespace
+
+FileImport importFile(Connection &c, const QString &tableName, const QString &fieldsName, const QString &fileName)
+{
+    FileImport result;
+    result.fileName = fileName;
+    const QStringList columns = spreadsheetColumnList(fieldsName);
+    try {
+        RecordSet probe;
+        probe.open(c, QStringLiteral("select ") + fieldsName + QStringLiteral(" from ") + tableName
+                          + QStringLiteral(" limit 0"));
+        QList<FieldType> types;
+        for (const FieldInfo &f : probe.fields())
+            types.append(f.type);
+        probe.close();
+
+        SpreadsheetImportSource source(fileName, columns);
+        if (!source.open()) {
+            result.error = source.errorString();
+            return result;
+        }
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        Statement insert(c, QStringLiteral("insert into ") + tableName + QStringLiteral(" (") + fieldsName
+                                + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        Transaction t(c);
+        QVariantList values;
+        QVariantList row(columns.size());
+        int count = 0;
+        while (source.next(values)) {
+            const SpreadsheetRow &cells = source.cells();
+            for (int i = 0; i < columns.size(); ++i) {
+                QString cause;
+                row[i] = storedValue(cells.at(i), types.value(i, FieldType::Text), &cause);
+                if (!cause.isEmpty()) {
+                    result.error = QStringLiteral("文件“%1”：第 %2 行 %3 列（%4）：%5")
+                                       .arg(shortName(fileName))
+                                       .arg(source.rowNumber())
+                                       .arg(source.sheetColumn(i), columns.at(i), cause);
+                    return result;
+                }
+            }
+            insert.reset();
+            insert.bindAll(row);
+            try {
+                insert.step();
+            } catch (const DbError &e) {
+                result.error = QStringLiteral("文件“%1”：第 %2 行：%3")
+                                   .arg(shortName(fileName))
+                                   .arg(source.rowNumber())
+                                   .arg(e.message());
+                return result;
+            }
+            ++count;
+        }
+        if (source.error() != SpreadsheetError::None) {
+            result.error = source.errorString();
+            return result;
+        }
+        t.commit();
+        result.rows = count;
+        qCDebug(lcDb) << "imported" << count << "rows from" << fileName << "into" << tableName;
+    } catch (const DbError &e) {
+        result.error = QStringLiteral("文件“%1”：%2").arg(shortName(fileName), e.message());
+    }
+    return result;
+}
+
+bool writeRecordset(const RecordSet &rs, const QString &fileName, bool blankRowWhenEmpty, QString *error)
+{
+    const FieldList &fields = rs.fields();
+    QList<bool> dateColumns;
+    for (const FieldInfo &f : fields)
+        dateColumns.append(f.type == FieldType::DateTime);
+    SpreadsheetWriter writer(fileName);
+    bool ok = writer.begin(rs.fieldNames());
+    const int rows = rs.recordCount();
+    QVariantList values(fields.size());
+    for (int pos = 0; ok && pos < rows; ++pos) {
+        for (int col = 0; col < fields.size(); ++col)
+            values[col] = rs.valueAt(pos, col);
+        writer.addValues(values, dateColumns);
+    }
+    if (ok && rows == 0 && blankRowWhenEmpty)
+        writer.addRow(SpreadsheetRow(fields.size()));
+    ok = ok && writer.finish();
+    if (!ok && error)
+        *error = writer.errorString();
+    return ok;
+}
+
+QString exportFolder()
+{
+    for (const auto location : {QStandardPaths::DocumentsLocation, QStandardPaths::TempLocation}) {
+        const QString base = QStandardPaths::writableLocation(location);
+        if (base.isEmpty())
+            continue;
+        const QString folder = base + QStringLiteral("/Examora");
+        if (QDir().mkpath(folder))
+            return folder;
+    }
+    return QDir::tempPath();
+}
+
+QString newExportFileName(const QString &baseName)
+{
+    QString base = baseName;
+    base.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    if (base.isEmpty())
+        base = QStringLiteral("导出");
+    const QString stem = exportFolder() + QLatin1Char('/') + base + QLatin1Char('_')
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + QStringLiteral(".xlsx");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + QStringLiteral("-%1.xlsx").arg(n);
+    return name;
+}
+
+void setOpener(Opener o)
+{
+    opener() = std::move(o);
+}
+
+ExportOutcome ExportRecordsetToExcel(const RecordSet &rs, const QString &baseName, bool blankRowWhenEmpty)
+{
+    Prompter *p = Prompter::current();
+    if (rs.isOpen() && rs.recordCount() < 1 && !blankRowWhenEmpty) {
+        p->message(QStringLiteral("没有可导出的记录!"), QStringLiteral("提示"), Prompter::Buttons::Ok,
+                   Prompter::Icon::Information);
+        return ExportOutcome::NoRecords;
+    }
+    QString error;
+    const QString fileName = newExportFileName(baseName);
+    if (!rs.isOpen() || !writeRecordset(rs, fileName, blankRowWhenEmpty, &error)) {
+        qCWarning(lcDb) << "export failed:" << error;
+        p->message(QStringLiteral("无有效数据或 Excel 未安装！"), QStringLiteral("错误"), Prompter::Buttons::Ok,
+                   Prompter::Icon::Information);
+        return ExportOutcome::Failed;
+    }
+    if (opener()(fileName))
+        return ExportOutcome::Opened;
+    p->message(QStringLiteral("工作簿已导出到“%1”，但没有找到可以打开它的程序，请另行打开。")
+                   .arg(QDir::toNativeSeparators(fileName)),
+               QStringLiteral("提示"), Prompter::Buttons::Ok, Prompter::Icon::Information);
+    return ExportOutcome::Written;
+}
+
+} // namespace ImportAndExport

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Connection;
+class RecordSet;
+
+// Module ImportAndExport: spreadsheet files into tables, row sets into new
+// workbooks left open for the operator.
+namespace ImportAndExport {
+
+// What became of one import file.
+struct FileImport
+{
+    QString fileName;
+    int rows = 0;      // rows inserted (0 when it failed)
+    QString error;     // names the file and the cause; "" on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Inserts every data row of the file's sheet "sheet1" into tableName's
+// columns fieldsName ("[身份证号],[姓名],..."; the sheet's row 1 must name
+// them all) in ONE transaction: a file that fails inserts nothing. Columns
+// left out receive their defaults (the current batch). Values are bound; a
+// cell a number or date column cannot hold fails the file, naming the cell.
+FileImport importFile(Connection &c, const QString &tableName, const QString &fieldsName, const QString &fileName);
+
+// Writes the rows of rs that pass its filter (its cursor is not moved) to a
+// new .xlsx: column names in row 1, rows from row 2, numbers as numbers,
+// dates as dates, text as text. With blankRowWhenEmpty an empty row set gives
+// the header and one empty row. False with a message on failure.
+bool writeRecordset(const RecordSet &rs, const QString &fileName, bool blankRowWhenEmpty, QString *error);
+
+enum class ExportOutcome {
+    Opened,     // written and handed to the desktop's spreadsheet application
+    Written,    // written, but nothing opened it; the operator was told where it lies
+    NoRecords,  // "没有可导出的记录!"
+    Failed,     // "无有效数据或 Excel 未安装！"
+};
+
+// Writes rs into a new workbook in exportFolder() and opens it for the
+// operator, who saves it where they like. An empty row set gives
+// "没有可导出的记录!" unless blankRowWhenEmpty (the header and one empty row).
+// baseName names the file ("Reg" gives Reg_<date-time>.xlsx).
+ExportOutcome ExportRecordsetToExcel(const RecordSet &rs, const QString &baseName = QString(),
+                                     bool blankRowWhenEmpty = false);
+
+// Where exported workbooks are written: a folder "Examora" in the operator's
+// documents (the temporary folder when that cannot be made).
+QString exportFolder();
+// A file name in exportFolder() not yet taken.
+QString newExportFileName(const QString &baseName);
+
+// Opens a written workbook in the desktop's application; tests replace it.
+using Opener = std::function<bool(const QString &fileName)>;
+void setOpener(Opener opener);
+
+} // namespace ImportAndExport

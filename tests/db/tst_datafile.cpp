@@ -1,0 +1,249 @@
+// The shipped database: schema, presets, MarkReg, ID numbering, the changing
+// column defaults and the start-up check.
+
+#include "TempDb.h"
+
+#include "db/ColumnDefaults.h"
+#include "db/Common.h"
+#include "db/RecordSet.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestDataFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QStringList column(Connection &c, const QString &sql, const QVariantList &params = {})
+    {
+        RecordSet rs;
+        rs.open(c, sql, RecordSet::UpdateMode::Batch, params);
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.value(0).toString();
+        return out;
+    }
+
+private Q_SLOTS:
+    void schemaAndPresets()
+    {
+        TempDb db;
+        QCOMPARE(DataFile::verify(db.conn), QString());
+        for (const QString &t : DataFile::tableNames())
+            QVERIFY2(db.conn.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?)"), {t}).toInt() > 0,
+                     qPrintable(t));
+        RecordSet reg;
+        reg.open(db.conn, QStringLiteral("select * from [Reg]"));
+        QCOMPARE(reg.fieldCount(), 21);
+        QCOMPARE(reg.fields().at(reg.fieldIndex(QStringLiteral("发证日期"))).type, FieldType::DateTime);
+        QCOMPARE(reg.fields().at(reg.fieldIndex(QStringLiteral("序号"))).type, FieldType::Real);
+        QCOMPARE(reg.fields().at(reg.fieldIndex(QStringLiteral("ID"))).type, FieldType::Integer);
+        QVERIFY(reg.fieldIndex(QStringLiteral("财经法规与会计职业道德")) >= 0);
+
+        QCOMPARE(column(db.conn, QStringLiteral("select 类型 from Num order by rowid")),
+                 (QStringList{QStringLiteral("单科"), QStringLiteral("双科")}));
+        QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from CertNum")).toInt(), 1);
+        QCOMPARE(column(db.conn, QStringLiteral("select 类型 from CertPrt order by rowid")),
+                 (QStringList{QStringLiteral("单科"), QStringLiteral("双科")}));
+        RecordSet prt;
+        prt.open(db.conn, QStringLiteral("select * from CertPrt"));
+        QCOMPARE(prt.fieldCount(), 21);
+        for (const char *t : {"Date", "Sect", "Time"})
+            QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from [%1]").arg(QLatin1String(t))).toInt(), 0);
+    }
+
+    void markRegColumnsAndJoin()
+    {
+        TempDb db;
+        const QStringList expected = QStringLiteral(
+            "准考证号,身份证号,姓名,性别,报考类型,会计基础,财经法规及会计职业道德,合格证书编号,发证日期,报名点名称,"
+            "考点编号,考点名称,考点地址,考点教室,座位号,考试日期,考试时间,行政区划编号,团体编号,报名批次名称,"
+            "成绩批次名称,序号").split(QLatin1Char(','));
+        RecordSet view;
+        view.open(db.conn, QStringLiteral("select * from MarkReg"));
+        QCOMPARE(view.fieldNames(), expected);
+
+        db.conn.execute(QStringLiteral(
+            "INSERT INTO Reg (姓名, 准考证号, 会计基础, 财经法规与会计职业道德, 报名批次名称, 序号) VALUES "
+            "('双', '0001', '1', '1', 'B', 1), ('单', '0002', '0', '1', 'B', 1), ('无', '', '', '1', 'B', 2)"));
+        db.conn.execute(QStringLiteral(
+            "INSERT INTO Mark (准考证, 科目, 成绩, 成绩批次名称) VALUES "
+            "('0001', '会计基础', 75, 'M'), ('0001', '财经法规与会计职业道德', 58, 'M'),"
+            "('0002', '财经法规及会计职业道德', 90, 'M')"));
+        RecordSet rs;
+        rs.open(db.conn, QStringLiteral("select 姓名, 报考类型, 会计基础, 财经法规及会计职业道德, 成绩批次名称 "
+                                        "from MarkReg where 报名批次名称 = ? order by 准考证号 desc"),
+                {}, {QStringLiteral("B")});
+        QCOMPARE(rs.recordCount(), 3);
+        const auto row = [&](int p) {
+            QStringList s;
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                s << rs.valueAt(p, c).toString();
+            return s.join(QLatin1Char('|'));
+        };
+        QCOMPARE(row(0), QStringLiteral("单|单科||90|M"));
+        QCOMPARE(row(1), QStringLiteral("双|双科|75|58|M"));
+        QCOMPARE(row(2), QStringLiteral("无|单科|||"));
+        QCOMPARE(column(db.conn, QStringLiteral("select 姓名 from MarkReg where 成绩批次名称 = 'M' order by 姓名")),
+                 (QStringList{QStringLiteral("单"), QStringLiteral("双")}));
+    }
+
+    // Two registrations share 序号 1: only the row's key tells them apart.
+    void markRegWritesSerialThroughTheView()
+    {
+        TempDb db;
+        db.conn.execute(QStringLiteral("INSERT INTO Reg (姓名, 准考证号, 报名批次名称, 序号) VALUES "
+                                       "('甲', '01', 'B', 1), ('乙', '02', 'B', 1)"));
+        RecordSet rs;
+        rs.open(db.conn, QStringLiteral("select 序号 from MarkReg order by 准考证号"));
+        QVERIFY(rs.isUpdatable());
+        rs.setValueAt(1, 0, 7);
+        rs.updateBatch();
+        QCOMPARE(column(db.conn, QStringLiteral("select 序号 from Reg order by 准考证号")),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("7")}));
+        // The marks are computed: not writable.
+        RecordSet marks;
+        marks.open(db.conn, QStringLiteral("select 会计基础 from MarkReg"));
+        QVERIFY_THROWS_EXCEPTION(DbError, marks.setValueAt(0, 0, 60));
+
+        db.conn.execute(QStringLiteral("update MarkReg set 序号 = 3 where 准考证号 = '01'"));
+        QCOMPARE(db.conn.scalar(QStringLiteral("select 序号 from Reg where 准考证号 = '01'")).toDouble(), 3.0);
+    }
+
+    // Add-rows writes max(ID)+1 itself; import leaves ID out. Both keep increasing.
+    void idIncreasesAcrossImportAndAddRows()
+    {
+        TempDb db;
+        RecordSet grid;
+        grid.open(db.conn, QStringLiteral("select [ID], [姓名] from [Reg]"));
+        const auto addRow = [&] {
+            const qint64 top = db.conn.scalar(QStringLiteral("select [ID] from [Reg] order by [ID] desc limit 1"))
+                                   .toLongLong();
+            grid.addNew();
+            grid.setValue(QStringLiteral("ID"), (top == 0 ? 1 : top) + 1);
+            grid.setValue(QStringLiteral("姓名"), QStringLiteral("added"));
+            grid.updateBatch();
+        };
+        addRow();
+        db.conn.execute(QStringLiteral("CREATE TEMP TABLE sheet (姓名 TEXT)"));
+        db.conn.execute(QStringLiteral("INSERT INTO sheet VALUES ('i1'), ('i2')"));
+        db.conn.execute(QStringLiteral("INSERT INTO Reg (姓名) SELECT 姓名 FROM sheet"));
+        addRow();
+        db.conn.execute(QStringLiteral("INSERT INTO Reg (姓名) SELECT 姓名 FROM sheet"));
+        QCOMPARE(column(db.conn, QStringLiteral("select ID from Reg order by rowid")),
+                 (QStringList{"2", "3", "4", "5", "6", "7"}));
+        // A new grid row saved without an ID gets the next one, and the grid shows it.
+        grid.addNew();
+        grid.updateBatch();
+        QCOMPARE(grid.value(QStringLiteral("ID")).toInt(), 8);
+    }
+
+    void defaultsFollowTheValueSetLast()
+    {
+        TempDb db;
+        using namespace ColumnDefaults;
+        const QString batch = QStringLiteral("报名批次名称");
+        setColumnDefault(db.conn, QStringLiteral("reg"), batch, QStringLiteral("第一批"));
+        setColumnDefault(db.conn, QStringLiteral("[Reg]"), batch, QStringLiteral("O'Neil's 批"));
+        setColumnDefault(db.conn, QStringLiteral("Reg"), QStringLiteral("团体编号"), QStringLiteral("G1"));
+        setColumnDefault(db.conn, QStringLiteral("[mark]"), QStringLiteral("成绩批次名称"), QStringLiteral("M2"));
+        QCOMPARE(columnDefault(db.conn, QStringLiteral("Reg"), batch).toString(), QStringLiteral("O'Neil's 批"));
+        QVERIFY_THROWS_EXCEPTION(DbError, setColumnDefault(db.conn, QStringLiteral("Reg"),
+                                                           QStringLiteral("姓名"), QStringLiteral("x")));
+
+        // The new-row trick reads the current default.
+        RecordSet top;
+        top.open(db.conn, QStringLiteral("select top 1 * from reg"));
+        top.addNew();
+        QCOMPARE(top.value(batch).toString(), QStringLiteral("O'Neil's 批"));
+        QCOMPARE(top.value(QStringLiteral("团体编号")).toString(), QStringLiteral("G1"));
+        top.cancelUpdate();
+        QVERIFY(!top.hasPendingChanges());
+
+        // A grid row set without the column, and an import's insert-select.
+        RecordSet grid;
+        grid.open(db.conn, QStringLiteral("select 姓名 from Reg"));
+        grid.addNew();
+        grid.setValue(0, QStringLiteral("grid"));
+        grid.updateBatch();
+        db.conn.execute(QStringLiteral("INSERT INTO Reg (姓名) SELECT 'import'"));
+        db.conn.execute(QStringLiteral("INSERT INTO Mark (姓名) VALUES ('m')"));
+        QCOMPARE(column(db.conn, QStringLiteral("select 报名批次名称 || '/' || 团体编号 from Reg order by ID")),
+                 (QStringList{QStringLiteral("O'Neil's 批/G1"), QStringLiteral("O'Neil's 批/G1")}));
+        QCOMPARE(db.conn.scalar(QStringLiteral("select 成绩批次名称 from Mark")).toString(), QStringLiteral("M2"));
+        // A value given explicitly wins over the default.
+        db.conn.execute(QStringLiteral("INSERT INTO Reg (姓名, 报名批次名称) VALUES ('own', 'X')"));
+        QCOMPARE(db.conn.scalar(QStringLiteral("select 报名批次名称 from Reg where 姓名 = 'own'")).toString(),
+                 QStringLiteral("X"));
+    }
+
+    void startupRefusesBadFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");  // "<missing>" for no file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QByteArray("<missing>") << QStringLiteral("找不到数据库文件");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("空文件");
+        QTest::newRow("text") << QByteArray("姓名,准考证号\n张三,0101\n") << QStringLiteral("不是数据库文件");
+        QTest::newRow("truncated") << QByteArray("<truncated>") << QStringLiteral("不完整");
+        QTest::newRow("foreign database") << QByteArray("<foreign>") << QStringLiteral("不是本系统的数据库文件");
+    }
+
+    void startupRefusesBadFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Data.KVO"));
+        if (content == "<truncated>" || content == "<foreign>") {
+            if (content == "<truncated>") {
+                DataFile::writeFreshDatabase(path);
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                content = f.readAll().left(3 * 4096);
+            } else {
+                Connection c;
+                QFile(path).open(QIODevice::WriteOnly);
+                c.setConnectionString(QStringLiteral("Data Source=") + path);
+                c.open();
+                c.execute(QStringLiteral("CREATE TABLE Reg (x)"));
+                c.close();
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                content = f.readAll();
+            }
+        }
+        if (content != "<missing>") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const DataFile::OpenResult r = DataFile::openProgramDatabase(path);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.contains(message), qPrintable(r.error));
+        QVERIFY2(r.error.contains(path), qPrintable(r.error));
+        if (content == "<missing>") {
+            QVERIFY(!QFile::exists(path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), content == "<missing>" ? QStringList()
+                                                                                 : QStringList{"Data.KVO"});
+    }
+
+    void startupOpensTheShippedFile()
+    {
+        TempDb db;
+        db.conn.close();
+        const DataFile::OpenResult r = DataFile::openProgramDatabase(db.path);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QVERIFY(r.connection->isOpen());
+        QCOMPARE(Common::GetConnectionString(),
+                 QStringLiteral("Data Source=") + QCoreApplication::applicationDirPath() + QStringLiteral("/Data.KVO"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataFile)
+#include "tst_datafile.moc"
