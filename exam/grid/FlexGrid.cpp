@@ -54,6 +54,11 @@ void FlexGrid::setDataSource(RecordSet *rs)
     onReset();
 }
 
+RecordSet *FlexGrid::DataSource() const
+{
+    return m_rs;
+}
+
 int FlexGrid::dataRows() const
 {
     return m_rs && m_rs->isOpen() ? m_rs->recordCount() : 0;
@@ -135,12 +140,16 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
     writeValue(row, col, checkedValue(row, col, text));
 }
 
+// The data cells of the rectangle between two corners (empty when none).
+FlexGrid::Rect FlexGrid::dataRect(int row1, int col1, int row2, int col2) const
+{
+    return {std::max(std::min(row1, row2), 1), std::max(std::min(col1, col2), 1),
+            std::min(std::max(row1, row2), rows() - 1), std::min(std::max(col1, col2), cols() - 1)};
+}
+
 void FlexGrid::setRangeText(int row1, int col1, int row2, int col2, const QString &text)
 {
-    const int top = std::max(std::min(row1, row2), 1);
-    const int bottom = std::min(std::max(row1, row2), rows() - 1);
-    const int left = std::max(std::min(col1, col2), 1);
-    const int right = std::min(std::max(col1, col2), cols() - 1);
+    const auto [top, left, bottom, right] = dataRect(row1, col1, row2, col2);
     if (top > bottom || left > right)
         return;
     QVariantList values;
@@ -171,10 +180,7 @@ QString FlexGrid::clip() const
 
 void FlexGrid::setClip(const QString &text)
 {
-    const int top = std::max(std::min(m_row, m_rowSel), 1);
-    const int bottom = std::min(std::max(m_row, m_rowSel), rows() - 1);
-    const int left = std::max(std::min(m_col, m_colSel), 1);
-    const int right = std::min(std::max(m_col, m_colSel), cols() - 1);
+    const auto [top, left, bottom, right] = dataRect(m_row, m_col, m_rowSel, m_colSel);
     if (top > bottom || left > right)
         return;
     struct Write
@@ -252,6 +258,7 @@ void FlexGrid::removeItems(QList<int> rowList)
         m_hiddenCount = int(std::count(m_hidden.begin(), m_hidden.end(), 1));
         m_listCount = int(std::count(m_listSelected.begin(), m_listSelected.end(), 1));
         m_listRowsValid = false;
+        m_listIsRange = false;
         m_row = clampRow(m_row);
         m_rowSel = clampRow(m_rowSel);
         m_model->finishReset();
@@ -312,7 +319,8 @@ void FlexGrid::applySelection(int row, int col, int rowSel, int colSel, bool res
     m_rowSel = clampRow(rowSel);
     m_colSel = clampCol(colSel);
     bool listChanged = false;
-    if (resetList && m_selectionMode == SelectionListBox) {
+    const bool sameRange = m_listIsRange && m_row == oldRow && m_rowSel == oldRowSel;
+    if (resetList && m_selectionMode == SelectionListBox && !sameRange) {
         selectListRange(m_row, m_rowSel);
         listChanged = true;
     }
@@ -330,6 +338,7 @@ void FlexGrid::selectListRange(int from, int to)
         ++m_listCount;
     }
     m_listRowsValid = false;
+    m_listIsRange = true;
 }
 
 void FlexGrid::notifySelection(int oldRow, int oldCol, int oldRowSel, int oldColSel, bool listChanged)
@@ -400,6 +409,7 @@ void FlexGrid::setRowSelected(int row, bool selected)
     flag = selected ? 1 : 0;
     m_listCount += selected ? 1 : -1;
     m_listRowsValid = false;
+    m_listIsRange = false;
     m_model->cellsChanged(row, 1, row, cols() - 1);
     Q_EMIT SelectionChanged(m_row, m_col, m_row, m_col);
 }
@@ -632,6 +642,7 @@ void FlexGrid::onInserted(int first, int last)
     m_hidden.insert(m_hidden.begin() + first, size_t(n), 0);
     m_listSelected.insert(m_listSelected.begin() + first, size_t(n), 0);
     m_listRowsValid = false;
+    m_listIsRange = false;
     // Rows after the insertion keep their cursor and selection.
     if (m_row > first)
         m_row += n;
@@ -656,6 +667,7 @@ void FlexGrid::onRemoved(int first, int last)
     m_hidden.erase(m_hidden.begin() + first, m_hidden.begin() + last + 1);
     m_listSelected.erase(m_listSelected.begin() + first, m_listSelected.begin() + last + 1);
     m_listRowsValid = false;
+    m_listIsRange = false;
     const int n = last - first + 1;
     if (m_row > last + 1)
         m_row -= n;

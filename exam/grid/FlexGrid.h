@@ -50,7 +50,7 @@ public:
     // (edits, new and removed rows, requery, filter, batch cancel) through
     // its signals, whichever cursor made them.
     void setDataSource(RecordSet *rs);
-    RecordSet *DataSource() const { return m_rs; }
+    RecordSet *DataSource() const;
 
     // Counts, each including the fixed header row / column.
     int rows() const;
@@ -182,6 +182,11 @@ Q_SIGNALS:
 private:
     friend class FlexGridModel;
 
+    struct Rect
+    {
+        int top, left, bottom, right;
+    };
+    Rect dataRect(int row1, int col1, int row2, int col2) const;
     int dataRows() const;
     bool isCellSelected(int row, int col) const;
     bool isNumberColumn(int col) const;
@@ -227,6 +232,7 @@ private:
     int m_listCount = 0;
     mutable std::vector<int> m_listRows;  // the selected rows in order, built on demand
     mutable bool m_listRowsValid = false;
+    bool m_listIsRange = false;  // the selected rows are exactly those from the cursor to the selection end
     bool m_bulkRemove = false;
 
     QHash<int, QString> m_headerText;  // renamed headers

@@ -1,0 +1,281 @@
+#include "grid/FlexGridView.h"
+
+#include "grid/CellFormat.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+#include "shell/Prompter.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+
+// Editors with the column's edit mask; remembers the open editor so that the
+// grid can end an edit in progress (Save).
+class FlexGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit FlexGridDelegate(FlexGridView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        if (FlexGrid *g = m_view->grid()) {
+            const QString mask = g->colEditMask(index.column() + 1);
+            if (!mask.isEmpty())
+                editor->setInputMask(CellFormat::qtInputMask(mask));
+        }
+        Q_UNUSED(option);
+        m_editor = editor;
+        return editor;
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line)
+            return;
+        // A mask with no digit typed leaves only its separators: an empty cell.
+        QString text = line->text();
+        if (!line->inputMask().isEmpty() && !text.contains(QRegularExpression(QStringLiteral("\\d"))))
+            text.clear();
+        model->setData(index, text, Qt::EditRole);
+    }
+
+    QWidget *openEditor() const { return m_editor; }
+
+private:
+    FlexGridView *m_view;
+    mutable QPointer<QWidget> m_editor;
+};
+
+namespace {
+
+// Button and shift values of the grid's mouse events.
+int buttonCode(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int shiftCode(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace
+
+FlexGridView::FlexGridView(QWidget *parent) : QTableView(parent), m_delegate(new FlexGridDelegate(this))
+{
+    setItemDelegate(m_delegate);
+    // The grid draws its own selection (background role); the view keeps only
+    // the focus cell.
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    setWordWrap(false);
+    setHorizontalScrollMode(ScrollPerPixel);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (m_grid)
+            m_grid->headerClicked(section + 1);
+    });
+}
+
+FlexGridView::~FlexGridView() = default;
+
+FlexGrid *FlexGridView::grid() const
+{
+    return m_grid;
+}
+
+void FlexGridView::setGrid(FlexGrid *grid)
+{
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_grid = grid;
+    if (!grid) {
+        setModel(nullptr);
+        return;
+    }
+    setModel(grid->model());
+    m_connections = {
+        connect(grid, &FlexGrid::CurrentCellChanged, this, &FlexGridView::syncCursor),
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, &FlexGridView::syncCursor),
+        connect(grid, &FlexGrid::columnSettingsChanged, this, &FlexGridView::syncSettings),
+        connect(grid, &FlexGrid::sortIndicatorChanged, this, &FlexGridView::syncSortIndicator),
+        connect(grid, &FlexGrid::showCellRequested, this, &FlexGridView::showCell),
+        connect(grid, &FlexGrid::autoSizeRequested, this, &FlexGridView::autoSizeColumns),
+        connect(grid, &FlexGrid::finishEditingRequested, this, &FlexGridView::finishEditing),
+        connect(grid, &FlexGrid::editRefused, this,
+                [this](int, int, const QString &message) { showRefusal(message); }),
+    };
+    syncSettings();
+    syncSortIndicator(grid->sortColumn(), grid->sortOrder());
+    syncCursor();
+}
+
+int FlexGridView::gridRowOf(const QModelIndex &index) const
+{
+    return m_grid ? static_cast<FlexGridModel *>(m_grid->model())->gridRow(index.row()) : -1;
+}
+
+void FlexGridView::syncCursor()
+{
+    if (!m_grid || !selectionModel())
+        return;
+    const auto *model = static_cast<FlexGridModel *>(m_grid->model());
+    const QModelIndex idx = model->indexOfCell(m_grid->row(), m_grid->col());
+    if (idx != currentIndex())
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+    viewport()->update();
+}
+
+void FlexGridView::syncSettings()
+{
+    if (!m_grid)
+        return;
+    setEditTriggers(m_grid->Editable() == FlexGrid::EditableKbdMouse
+                        ? QAbstractItemView::EditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed)
+                        : QAbstractItemView::NoEditTriggers);
+    viewport()->update();
+}
+
+void FlexGridView::syncSortIndicator(int col, int order)
+{
+    const bool shown = m_grid && m_grid->ExplorerBar() == FlexGrid::ExplorerBarSortShow && col > 0;
+    horizontalHeader()->setSortIndicatorShown(shown);
+    if (shown)
+        horizontalHeader()->setSortIndicator(col - 1, order == FlexGrid::SortAscending ? Qt::AscendingOrder
+                                                                                       : Qt::DescendingOrder);
+}
+
+void FlexGridView::showCell(int row, int col)
+{
+    if (!m_grid)
+        return;
+    const auto *model = static_cast<FlexGridModel *>(m_grid->model());
+    const QModelIndex idx = model->indexOfCell(row, std::max(col, 1));
+    if (idx.isValid())
+        scrollTo(idx);
+}
+
+void FlexGridView::autoSizeColumns(int col1, int col2)
+{
+    for (int c = std::min(col1, col2); c <= std::max(col1, col2); ++c) {
+        if (c >= 1)
+            resizeColumnToContents(c - 1);
+    }
+}
+
+void FlexGridView::finishEditing()
+{
+    QWidget *editor = m_delegate->openEditor();
+    if (editor && state() == EditingState) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void FlexGridView::showRefusal(const QString &message)
+{
+    Prompter::current()->message(message, QStringLiteral("错误"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+}
+
+void FlexGridView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_grid) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    m_grid->mouseDown(buttonCode(event->button()), shiftCode(event->modifiers()));
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    if (idx.isValid())
+        m_grid->clickCell(gridRowOf(idx), idx.column() + 1, event->modifiers() & Qt::ShiftModifier);
+}
+
+void FlexGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    // Dragging stretches a free selection; list-box rows are toggled by clicks only.
+    if (m_grid && (event->buttons() & Qt::LeftButton) && m_grid->selectionMode() == FlexGrid::SelectionFree) {
+        const QModelIndex idx = indexAt(event->position().toPoint());
+        if (idx.isValid() && (gridRowOf(idx) != m_grid->rowSel() || idx.column() + 1 != m_grid->colSel()))
+            m_grid->clickCell(gridRowOf(idx), idx.column() + 1, true);
+    }
+}
+
+void FlexGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_grid)
+        m_grid->mouseUp(buttonCode(event->button()));
+}
+
+void FlexGridView::keyPressEvent(QKeyEvent *event)
+{
+    CursorAction action;
+    switch (event->key()) {
+    case Qt::Key_Up: action = MoveUp; break;
+    case Qt::Key_Down: action = MoveDown; break;
+    case Qt::Key_Left: action = MoveLeft; break;
+    case Qt::Key_Right: action = MoveRight; break;
+    case Qt::Key_PageUp: action = MovePageUp; break;
+    case Qt::Key_PageDown: action = MovePageDown; break;
+    case Qt::Key_Home: action = MoveHome; break;
+    case Qt::Key_End: action = MoveEnd; break;
+    default:
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    if (!m_grid || !model()) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    // Shift stretches the selection from its end; otherwise the cursor moves.
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const auto *gridModel = static_cast<FlexGridModel *>(m_grid->model());
+    const QModelIndex from = extend ? gridModel->indexOfCell(m_grid->rowSel(), m_grid->colSel()) : currentIndex();
+    if (from.isValid() && from != currentIndex())
+        selectionModel()->setCurrentIndex(from, QItemSelectionModel::NoUpdate);
+    const QModelIndex to = moveCursor(action, event->modifiers());
+    syncCursor();
+    if (!to.isValid())
+        return;
+    const int r = gridRowOf(to), c = to.column() + 1;
+    if (extend)
+        m_grid->Select(m_grid->row(), m_grid->col(), r, c);
+    else
+        m_grid->Select(r, c);
+    scrollTo(to);
+    event->accept();
+}
+
+bool FlexGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool wouldEdit = trigger == AllEditTriggers || (editTriggers() & trigger);
+    if (m_grid && wouldEdit && state() != EditingState && index.isValid()) {
+        const int r = gridRowOf(index), c = index.column() + 1;
+        if (r != m_grid->row() || c != m_grid->col())
+            m_grid->Select(r, c);
+        if (!m_grid->beginEdit(r, c))
+            return false;
+    }
+    return QTableView::edit(index, trigger, event);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointer>
+#include <QTableView>
+
+class FlexGrid;
+class FlexGridDelegate;
+
+// The window's grid on screen: a table view attached to a FlexGrid. The
+// FlexGrid holds the cursor, the selection and the settings; the view shows
+// them (selected cells in the grid's selection colour, the cursor as the
+// focus cell, the sort indicator, the edit masks) and turns the operator's
+// mouse, keyboard and edits into the grid's operations and events.
+class FlexGridView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit FlexGridView(QWidget *parent = nullptr);
+    ~FlexGridView() override;
+
+    // Attaches to grid (not owned); nullptr detaches.
+    void setGrid(FlexGrid *grid);
+    FlexGrid *grid() const;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+
+private:
+    int gridRowOf(const QModelIndex &index) const;
+    void syncCursor();
+    void syncSettings();
+    void syncSortIndicator(int col, int order);
+    void showCell(int row, int col);
+    void autoSizeColumns(int col1, int col2);
+    void finishEditing();
+    void showRefusal(const QString &message);
+
+    QPointer<FlexGrid> m_grid;
+    FlexGridDelegate *m_delegate;
+    QList<QMetaObject::Connection> m_connections;
+};
