@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pagewright_export.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -17,7 +19,7 @@ class PagewrightPrivate;
 // The page picture `p`: shows the page picture image as a white sheet. On a
 // high-dpi screen a replayed page is drawn again at the screen's resolution,
 // so that it stays sharp instead of being scaled up from 96 dpi.
-class PwPageView : public QWidget
+class PAGEWRIGHT_EXPORT PwPageView : public QWidget
 {
     Q_OBJECT
 
@@ -44,7 +46,7 @@ private:
 };
 
 // The viewport `p1`: the grey area around the sheet.
-class PwViewport : public QWidget
+class PAGEWRIGHT_EXPORT PwViewport : public QWidget
 {
     Q_OBJECT
 
@@ -61,7 +63,7 @@ protected:
 // The control's window parts: toolbar, viewport, scroll bars, page picture and
 // context menu, with the navigation, page entry, zoom and button handlers.
 // Widget names are those of the control's design (cb_first, Text2, Combo1, …).
-class PwPreview : public QObject
+class PAGEWRIGHT_EXPORT PwPreview : public QObject
 {
     Q_OBJECT
 

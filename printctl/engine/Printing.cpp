@@ -29,7 +29,8 @@ constexpr int UserPaper = 256;
 class PrinterHolder : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit PrinterHolder(QObject *parent) : QObject(parent) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("pagewright-printer"); }
     QPrinter printer{QPrinter::HighResolution};
 };
 
@@ -98,7 +99,8 @@ bool pwSheetSize(int paperSize, int orientation, float *widthTw, float *heightTw
 
 QPrinter *Pagewright::printer()
 {
-    auto *holder = findChild<PrinterHolder *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *holder = dynamic_cast<PrinterHolder *>(
+        findChild<QObject *>(PrinterHolder::name(), Qt::FindDirectChildrenOnly));
     if (!holder)
         holder = new PrinterHolder(this);
     return &holder->printer;

@@ -1,0 +1,260 @@
+// The replay and the preview window: replay equals direct drawing, navigation,
+// page entry, zoom, layout, dragging and the context menu.
+
+#include "tst_preview_support.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+class TstPreview : public QObject
+{
+    Q_OBJECT
+
+    // A document of `pages` pages, finished and showing page 1.
+    void build(Probe &pw, int pages)
+    {
+        pw.NewDoc();
+        for (int i = 1; i <= pages; ++i) {
+            pw.NewPage();
+            pw.TextOut(QStringLiteral("第%1页").arg(i));
+        }
+        pw.EndDoc();
+    }
+
+    bool enabled(Probe &pw, QPushButton *PwPreview::*b) { return (pw.ui()->*b)->isEnabled(); }
+
+private Q_SLOTS:
+    void replayEqualsDirectDrawing_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("zoom 100") << 100;
+        QTest::newRow("zoom 50") << 50;
+        QTest::newRow("zoom 75") << 75;
+    }
+
+    // The preview's replay gives the pixels that drawing the page gave, apart
+    // from the margin marks it adds.
+    void replayEqualsDirectDrawing()
+    {
+        QFETCH(int, zoom);
+        Probe pw;
+        pw.setZoom(int16_t(zoom));
+        pw.NewDoc();
+        pw.NewPage();
+        drawEveryKind(pw, 1);
+        const QImage drawn = pw.pagePicture();
+        pw.NewPage(); // nothing drawn: shows the margin marks alone
+        pw.EndDoc();
+        pw.MyShowPage(2);
+        const QImage marks = pw.pagePicture();
+        pw.MyShowPage(1);
+        const QImage shown = pw.pagePicture();
+        QCOMPARE(shown.size(), marks.size());
+        const QImage direct = drawn.copy(QRect(QPoint(0, 0), shown.size()));
+        int compared = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (marks.pixel(x, y) != qRgb(255, 255, 255))
+                    continue;
+                if (shown.pixel(x, y) != direct.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+                ++compared;
+            }
+        }
+        QVERIFY(compared > shown.width() * shown.height() * 9 / 10);
+        QVERIFY(direct != sheetImage(direct.size()));
+        // Onto any painter, unzoomed and without marks.
+        if (zoom == 100)
+            QVERIFY(replayed(pw, 1, drawn.size()) == drawn);
+    }
+
+    // Codes in any case, trailing TAB pairs and unknown codes: as the canonical page.
+    void replayReadsForgivingly()
+    {
+        Probe pw;
+        pw.NewDoc();
+        pw.NewPage();
+        pw.LineOut(0, 0, 5000, 3000);
+        pw.TextOut(QStringLiteral("考号"));
+        pw.EndDoc();
+        const QString canonical = pw.pageText(1);
+        const QImage expected = replayed(pw, 1, pw.pagePicture().size());
+
+        QString odd = canonical;
+        odd.replace(QStringLiteral("\t\tl\t"), QStringLiteral("\t\tLineOut\t"));
+        odd.replace(QStringLiteral("\t\tt\t"), QStringLiteral("\t\tLINETEXTOUT\t"));
+        odd += QStringLiteral("\t\tsomething\t1\t2\t3\t4\t5\t6\t7\t\t\t\t\t\t");
+        QVERIFY(odd != canonical);
+        pw.priv()->pages[1] = odd;
+        QVERIFY(replayed(pw, 1, expected.size()) == expected);
+    }
+
+    void showPageSizesPictureAndMarks()
+    {
+        Probe pw;
+        pw.NewDoc();
+        pw.NewPage();
+        pw.EndDoc();
+        const QImage at100 = pw.pagePicture();
+        QCOMPARE(at100.width(), int(std::ceil(pw.ScaleWidth() / 15)));
+        // Margin marks: blue at the top-left corner of the printable area.
+        const int l = qRound(pw.LeftMargin() / 15.0);
+        const int t = qRound(pw.TopMargin() / 15.0);
+        QCOMPARE(QColor(at100.pixel(l - 5, t)), QColor(Qt::blue));
+        QCOMPARE(QColor(at100.pixel(l, t - 5)), QColor(Qt::blue));
+
+        // An empty page text leaves a cleared picture sized for the zoom.
+        pw.setZoom(50);
+        pw.MyShowPage(2);
+        const QImage empty = pw.pagePicture();
+        QCOMPARE(empty.width(), int(std::ceil(pw.ScaleWidth() / 30)));
+        QCOMPARE(empty.pixel(l / 2 - 3, t / 2), qRgb(255, 255, 255));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void navigation()
+    {
+        Probe pw;
+        build(pw, 3);
+        PwPreview *ui = pw.ui();
+        QCOMPARE(ui->Text1->text(), QStringLiteral("共3页 第1页"));
+        QVERIFY(!enabled(pw, &PwPreview::cb_first) && !enabled(pw, &PwPreview::cb_pre));
+        QVERIFY(enabled(pw, &PwPreview::cb_next) && enabled(pw, &PwPreview::cb_last));
+        ui->cb_next->click();
+        QCOMPARE(pw.CurrentPage(), int16_t(2));
+        QCOMPARE(ui->Text1->text(), QStringLiteral("共3页  第2页"));
+        QVERIFY(enabled(pw, &PwPreview::cb_first) && enabled(pw, &PwPreview::cb_next));
+        ui->cb_last->click();
+        QCOMPARE(pw.CurrentPage(), int16_t(3));
+        QVERIFY(!enabled(pw, &PwPreview::cb_next) && !enabled(pw, &PwPreview::cb_last));
+        ui->cb_pre->click();
+        ui->cb_first->click();
+        QCOMPARE(pw.CurrentPage(), int16_t(1));
+
+        Probe one;
+        build(one, 1);
+        for (auto b : {&PwPreview::cb_first, &PwPreview::cb_pre, &PwPreview::cb_next, &PwPreview::cb_last})
+            QVERIFY(!enabled(one, b));
+    }
+
+    void pageEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("page");
+        QTest::newRow("not numeric") << "x2" << "错误,页码只能为数字" << "页码错误" << 1;
+        QTest::newRow("zero") << "0" << "错误,当前页码只能在1到3之间" << "错误" << 1;
+        QTest::newRow("above the count") << "4" << "错误,当前页码只能在1到3之间" << "错误" << 1;
+        QTest::newRow("rounded") << " 2.4 " << QString() << QString() << 2;
+        QTest::newRow("last") << "3" << QString() << QString() << 3;
+    }
+
+    void pageEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(int, page);
+        Dialogs dialogs;
+        Probe pw;
+        build(pw, 3);
+        pw.ui()->Text2->setText(typed);
+        QTest::keyClick(pw.ui()->Text2, Qt::Key_Return);
+        QCOMPARE(pw.CurrentPage(), int16_t(page));
+        if (message.isEmpty()) {
+            QVERIFY(dialogs.said.isEmpty());
+        } else {
+            QCOMPARE(dialogs.said.size(), 1);
+            QCOMPARE(dialogs.said[0].text, message);
+            QCOMPARE(dialogs.said[0].title, title);
+        }
+    }
+
+    void zoomAndLayout()
+    {
+        Probe pw;
+        pw.resize(600, 400);
+        build(pw, 2);
+        PwPreview *ui = pw.ui();
+        const QSize at100 = ui->p->size();
+        const qint64 shown = pw.priv()->pagePicture.image()->cacheKey();
+        ui->Combo1->textActivated(QStringLiteral("100"));
+        QCOMPARE(pw.priv()->pagePicture.image()->cacheKey(), shown); // not redrawn
+
+        ui->Combo1->textActivated(QStringLiteral("200"));
+        QCOMPARE(pw.Zoom(), int16_t(200));
+        QVERIFY(qAbs(ui->p->width() - at100.width() * 2) <= 1);
+        QVERIFY(qAbs(ui->p->height() - at100.height() * 2) <= 1);
+        QVERIFY(!ui->v1->isHidden() && !ui->h1->isHidden());
+        // Dragging upward beyond the end leaves v1 at its maximum.
+        ui->drag(QPointF(10, 10), QPointF(10, -100000));
+        QCOMPARE(ui->v1->value(), ui->v1->maximum());
+        QCOMPARE(ui->p->y(), -ui->v1->maximum());
+        ui->drag(QPointF(10, 10), QPointF(10, 100000));
+        QCOMPARE(ui->v1->value(), 0);
+
+        ui->Combo1->textActivated(QStringLiteral("25"));
+        QVERIFY(ui->h1->isHidden());
+        QCOMPARE(ui->p->x(), (ui->p1->width() - ui->p->width()) / 2);
+        // Typed zooms outside 1 … 1000 are refused: they would ask for gigabytes.
+        ui->Combo1->textActivated(QStringLiteral("5000"));
+        QCOMPARE(pw.Zoom(), int16_t(25));
+
+        pw.setToolBarvisible(false);
+        QCOMPARE(ui->p1->y(), 0);
+        QVERIFY(ui->toolbar->isHidden());
+        pw.setToolBarvisible(true);
+        QCOMPARE(ui->p1->y(), pwPx(420));
+    }
+
+    void zoomProperty()
+    {
+        Probe pw;
+        for (int v : {0, -5, 1001})
+            pw.setZoom(int16_t(v));
+        QCOMPARE(pw.Zoom(), int16_t(100));
+        pw.setZoom(1000);
+        QCOMPARE(pw.Zoom(), int16_t(1000));
+    }
+
+    void contextMenu()
+    {
+        Probe pw;
+        build(pw, 1);
+        PwPreview *ui = pw.ui();
+        Q_EMIT ui->p->rightReleased(QPoint(5, 5));
+        QVERIFY(ui->saveas->isEnabled() && ui->openfile->isEnabled());
+        ui->mymenu->close();
+        Q_EMIT ui->p1->rightReleased(QPoint(5, 5));
+        QVERIFY(!ui->saveas->isEnabled() && ui->openfile->isEnabled());
+        ui->mymenu->close();
+
+        // Its entries lead to saving and opening.
+        Dialogs dialogs;
+        Q_EMIT ui->p->rightReleased(QPoint(5, 5));
+        ui->mymenu->close();
+        ui->saveas->trigger();
+        ui->openfile->trigger();
+        QCOMPARE(dialogs.requests, (QStringList{QStringLiteral("请选择要保存的报表文件"), QString()}));
+    }
+
+    void refreshAsksHostToRebuild()
+    {
+        Probe pw;
+        build(pw, 1);
+        QSignalSpy spy(&pw, &Pagewright::NeedRefresh);
+        pw.MyRefresh();
+        QCOMPARE(spy.count(), 1);
+    }
+};
+
+QTEST_MAIN(TstPreview)
+#include "tst_preview.moc"
