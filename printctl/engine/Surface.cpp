@@ -85,13 +85,14 @@ void PwSurface::useImage(float widthTw, float heightTw)
     m_width = widthTw;
     m_height = heightTw;
     m_pxPerTwip = ImageDpi / 1440.0;
-    const int w = std::max(1, int(std::ceil(widthTw * m_pxPerTwip)));
-    const int h = std::max(1, int(std::ceil(heightTw * m_pxPerTwip)));
+    const int w = std::max(1, int(std::lround(widthTw * m_pxPerTwip)));
+    const int h = std::max(1, int(std::lround(heightTw * m_pxPerTwip)));
     m_image = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
     const int dpm = int(std::lround(ImageDpi / 0.0254));
     m_image->setDotsPerMeterX(dpm);
     m_image->setDotsPerMeterY(dpm);
     m_image->fill(Qt::white);
+    m_deviceFonts.clear();
     currentX = currentY = 0;
 }
 
@@ -104,6 +105,7 @@ void PwSurface::usePainter(QPainter *painter, float widthTw, float heightTw)
     m_height = heightTw;
     const QPaintDevice *dev = painter ? painter->device() : nullptr;
     m_pxPerTwip = dev ? dev->logicalDpiX() / 1440.0 : 1.0;
+    m_deviceFonts.clear();
     m_fontDirty = true;
     currentX = currentY = 0;
 }
@@ -282,14 +284,28 @@ void PwSurface::text(const QString &s)
     if (!painter())
         return;
     if (m_fontDirty) {
-        m_qfont = pwQFont(m_font, m_qfontSize > 0 ? m_qfontSize : m_font.size);
-        m_painter->setFont(m_qfont);
+        const DeviceFont &f = deviceFont();
+        m_painter->setFont(f.qfont);
+        m_ascent = f.ascent;
         m_fontDirty = false;
     }
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setPen(pwColor(foreColor));
-    const qreal ascent = QFontMetricsF(m_painter->font(), m_painter->device()).ascent();
-    m_painter->drawText(dev(currentX, currentY) + QPointF(0, ascent), s);
+    m_painter->drawText(dev(currentX, currentY) + QPointF(0, m_ascent), s);
+}
+
+const PwSurface::DeviceFont &PwSurface::deviceFont()
+{
+    const double size = m_qfontSize > 0 ? m_qfontSize : m_font.size;
+    for (const DeviceFont &f : m_deviceFonts) {
+        if (f.size == size && f.font == m_font)
+            return f;
+    }
+    if (m_deviceFonts.size() >= 8)
+        m_deviceFonts.removeFirst();
+    const QFont q = pwQFont(m_font, size);
+    m_deviceFonts.append({m_font, size, q, QFontMetricsF(q, m_painter->device()).ascent()});
+    return m_deviceFonts.constLast();
 }
 
 void PwSurface::picture(const QImage &img, const QRectF &twips)

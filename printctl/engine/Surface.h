@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QRectF>
 
@@ -90,7 +91,18 @@ private:
     float m_height = 0;
     double m_pxPerTwip = 1.0 / 15.0;
     PwFont m_font;
-    QFont m_qfont;
+    // Fonts made for this surface's device, a few at a time: zoomed text
+    // switches between two sizes on every line.
+    struct DeviceFont
+    {
+        PwFont font;
+        double size;
+        QFont qfont;
+        qreal ascent;
+    };
+    const DeviceFont &deviceFont();
+    QList<DeviceFont> m_deviceFonts;
     double m_qfontSize = -1;
     bool m_fontDirty = true;
+    qreal m_ascent = 0;
 };
