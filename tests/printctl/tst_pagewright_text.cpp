@@ -62,6 +62,8 @@ private Q_SLOTS:
     void zoomScalesCoordinatesNotPens();
     void zoomedTextUsesIntegerSize();
     void arcEndAbove360DrawsTo360();
+    void drawModesAndStyles_data();
+    void drawModesAndStyles();
     void unitConversions();
 
 private:
@@ -244,6 +246,49 @@ void TestPagewrightText::arcEndAbove360DrawsTo360()
     other.CircleOut(2000, 2000, 1000, 0, 10, 360);
     QCOMPARE(clipped, other.pagePicture());
     QVERIFY(pw->pageText(1).endsWith(QStringLiteral("\t10\t400\t1")));
+}
+
+void TestPagewrightText::drawModesAndStyles_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("color");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("darkPixels"); // -1: some but not all
+    const int black = 0, white = 0xFFFFFF;
+    QTest::newRow("copy pen") << 13 << 0 << black << 1 << 40;
+    QTest::newRow("invisible style") << 13 << 5 << black << 1 << 0;
+    QTest::newRow("dashes") << 13 << 1 << black << 1 << -1;
+    QTest::newRow("invert") << 6 << 0 << white << 1 << 40;
+    QTest::newRow("invert twice") << 6 << 0 << white << 2 << 0;
+    QTest::newRow("xor white pen") << 7 << 0 << white << 1 << 40;
+    QTest::newRow("xor black pen") << 7 << 0 << black << 1 << 0;
+    QTest::newRow("nop") << 11 << 0 << black << 1 << 0;
+    QTest::newRow("blackness") << 1 << 0 << white << 1 << 40;
+    QTest::newRow("whiteness") << 16 << 0 << black << 1 << 0;
+    QTest::newRow("not copy pen") << 4 << 0 << white << 1 << 40;
+}
+
+void TestPagewrightText::drawModesAndStyles()
+{
+    QFETCH(int, mode);
+    QFETCH(int, style);
+    QFETCH(int, color);
+    QFETCH(int, times);
+    QFETCH(int, darkPixels);
+    pw->setDrawMode(mode);
+    pw->setDrawStyle(style);
+    pw->setForeColor(color);
+    for (int i = 0; i < times; ++i)
+        pw->LineOut(0, 1500, 600, 1500); // 40 pixels along row 157 of the page picture
+    const QImage img = pw->pagePicture();
+    int dark = 0;
+    for (int x = 57; x < 97; ++x)
+        dark += darkInRows(img, x, 156, 158);
+    if (darkPixels < 0)
+        QVERIFY2(dark > 5 && dark < 35, qPrintable(QString::number(dark)));
+    else
+        QCOMPARE(dark, darkPixels);
 }
 
 void TestPagewrightText::unitConversions()
