@@ -1,5 +1,6 @@
 #include "db/RecordSet.h"
 
+#include "db/DbLog.h"
 #include "db/RecordSet_p.h"
 #include "db/SqlName.h"
 
@@ -96,8 +97,17 @@ RecordSet::RecordSet(QObject *parent) : QObject(parent), d(std::make_unique<Priv
 
 RecordSet::~RecordSet()
 {
-    if (d->store)
-        d->store->cursors.removeOne(this);
+    if (!d->store)
+        return;
+    // Leaving an immediate row set writes its last row, as closing does.
+    if (d->store->mode() == UpdateMode::Immediate && d->store->cursors.size() == 1) {
+        try {
+            d->store->writePending();
+        } catch (const DbError &e) {
+            qCWarning(lcDb) << "row set closed with a change that could not be written:" << e.message();
+        }
+    }
+    d->store->cursors.removeOne(this);
 }
 
 static DbError notOpen()

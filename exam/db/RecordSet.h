@@ -41,7 +41,11 @@ class RowStore;
 //
 // Immediate mode (the program's own row sets): open(c, sql, UpdateMode::Immediate).
 // A changed or new row is written by update() or as soon as the cursor moves
-// to another row (or the row set closes).
+// to another row (or the row set closes or is destroyed).
+//
+// After deleteCurrent() the cursor stays on the removed row (value() throws)
+// until it moves; moveNext() then goes to the row that followed it, so the
+// usual "delete, moveNext" loop visits every row.
 //
 // Filter (client side, syntax in RowFilter.h):
 //   rs.setFilter("( 姓名 like '%张%' ) AND ( 成绩 > 60 )");   rs.setFilter("");
@@ -57,7 +61,7 @@ class RowStore;
 // A clone starts on its first row and without filter.
 //
 // Rows are read with "select ..." of SQLite's dialect; write "limit 1" for
-// "top 1". An ordering given by the caller is checked with
+// "top 1" (a leading "select top n" is read as "limit n" as well). An ordering given by the caller is checked with
 // checkedSortExpression() (SortExpression.h) first.
 //
 // Every failure throws DbError. The signals let a grid model follow changes

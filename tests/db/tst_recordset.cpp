@@ -198,6 +198,12 @@ private Q_SLOTS:
         QCOMPARE(db.conn.scalar(QStringLiteral("select 开始考号 from Num where 类型 = '双科'")).toString(),
                  QStringLiteral("5001"));
         QVERIFY(!rs.hasPendingChanges());
+        {
+            RecordSet last;
+            last.open(db.conn, QStringLiteral("select 开始编号 from CertNum"), RecordSet::UpdateMode::Immediate);
+            last.setValue(0, QStringLiteral("C100"));
+        }
+        QCOMPARE(db.conn.scalar(QStringLiteral("select 开始编号 from CertNum")).toString(), QStringLiteral("C100"));
     }
 
     void valuesFollowTheColumnType()
