@@ -12,6 +12,7 @@
 // --- verb registrations (one line per area) ---
 void registerArrangeVerbs();
 void registerDbVerbs();
+void registerReportVerbs();
 // --- end of verb registrations ---
 
 static void registerAllVerbs()
@@ -19,6 +20,7 @@ static void registerAllVerbs()
     // --- verb register calls ---
     registerArrangeVerbs();
     registerDbVerbs();
+    registerReportVerbs();
     // --- end of verb register calls ---
 }
 

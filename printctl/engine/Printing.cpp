@@ -272,7 +272,7 @@ void Pagewright::StartPrint(int16_t pagefrom, int16_t pageto, bool showprint)
         if (page > last)
             break;
         if (!startSheets(d.get(), job)) {
-            qCWarning(lcPrinting) << "printer refused page" << page;
+            qCInfo(lcPrinting) << "printer refused page" << page;
             printerUnavailable();
             break;
         }

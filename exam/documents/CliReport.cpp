@@ -1,0 +1,160 @@
+// kvo-cli report: look into a report file, turn it into a PDF or a page into a PNG.
+
+#include "shell/CliVerbs.h"
+
+#include "Pagewright.h"
+#include "PwMessage.h"
+#include "ReportFile.h"
+#include "Records.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+const QString Usage = QStringLiteral(
+    "report dump FILE.rpf | report pdf FILE.rpf OUT.pdf [--from N] [--to M] | report png FILE.rpf PAGE OUT.png "
+    "[--zoom Z]");
+
+// Reads "--name value" options after the positional words; false on anything else.
+bool readOptions(const QStringList &args, int positional, const QStringList &names, QMap<QString, int> *values,
+                 QTextStream &err)
+{
+    for (int i = positional; i < args.size(); i += 2) {
+        const QString name = args[i].mid(2);
+        bool ok = false;
+        const int value = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
+        if (!args[i].startsWith(QLatin1String("--")) || !names.contains(name) || !ok) {
+            err << "kvo-cli report: 选项有误: " << args[i] << "\n";
+            return false;
+        }
+        values->insert(name, value);
+    }
+    return true;
+}
+
+int dump(CliContext &ctx)
+{
+    if (ctx.args.size() != 2) {
+        ctx.err << "usage: kvo-cli " << Usage << "\n";
+        return 2;
+    }
+    const ReportReadResult r = ReportFile::read(ctx.args[1]);
+    if (!r.ok) {
+        ctx.err << "打开报表文件失败,可能是不正确的报表文件格式: " << r.error << "\n";
+        return 1;
+    }
+    ctx.out << "pageCount " << r.content.pageCount << "\n";
+    ctx.out << "pictureCount " << r.content.pictureCount() << "\n";
+    for (int i = 0; i <= r.content.pageCount; ++i) {
+        ctx.out << "page " << i << "\n";
+        pw::forEachRecord(r.content.pages[i], [&ctx](QStringView record) {
+            ctx.out << record.toString().replace(QLatin1Char('\t'), QLatin1Char('|')) << "\n";
+        });
+    }
+    return 0;
+}
+
+// Opens the report in a control; the library's messages go to stderr.
+bool openReport(Pagewright &pw, CliContext &ctx, const QString &file)
+{
+    if (!pw.OpenReport(file)) {
+        ctx.err << "kvo-cli report: 不能打开报表文件 " << file << "\n";
+        return false;
+    }
+    return true;
+}
+
+int pdf(CliContext &ctx)
+{
+    QMap<QString, int> opt;
+    if (ctx.args.size() < 3 || !readOptions(ctx.args, 3, {QStringLiteral("from"), QStringLiteral("to")}, &opt, ctx.err)) {
+        ctx.err << "usage: kvo-cli " << Usage << "\n";
+        return 2;
+    }
+    Pagewright pw;
+    if (!openReport(pw, ctx, ctx.args[1]))
+        return 1;
+    const int from = opt.value(QStringLiteral("from"), 1);
+    const int to = opt.value(QStringLiteral("to"), pw.GetPages());
+    if (from < 1 || to > pw.GetPages() || from > to) {
+        ctx.err << "kvo-cli report: 页码范围有误,报表共" << pw.GetPages() << "页\n";
+        return 1;
+    }
+    if (!pw.SavePdf(ctx.args[2], int16_t(from), int16_t(to))) {
+        ctx.err << "kvo-cli report: 不能写入 " << ctx.args[2] << "\n";
+        return 1;
+    }
+    ctx.out << "已将第" << from << "页到第" << to << "页写入 " << ctx.args[2] << "\n";
+    return 0;
+}
+
+int png(CliContext &ctx)
+{
+    QMap<QString, int> opt;
+    if (ctx.args.size() < 4 || !readOptions(ctx.args, 4, {QStringLiteral("zoom")}, &opt, ctx.err)) {
+        ctx.err << "usage: kvo-cli " << Usage << "\n";
+        return 2;
+    }
+    bool ok = false;
+    const int page = ctx.args[2].toInt(&ok);
+    const int zoom = opt.value(QStringLiteral("zoom"), 100);
+    if (!ok || zoom < 1 || zoom > 1000) {
+        ctx.err << "kvo-cli report: 页码或缩放比例有误\n";
+        return 2;
+    }
+    Pagewright pw;
+    if (!openReport(pw, ctx, ctx.args[1]))
+        return 1;
+    if (page < 1 || page > pw.GetPages()) {
+        ctx.err << "kvo-cli report: 页码只能在1到" << pw.GetPages() << "之间\n";
+        return 1;
+    }
+    // At zoom 100 the sheet has its size on a 96-dpi screen.
+    const double dpi = 96.0 * zoom / 100.0;
+    QImage img(int(std::ceil(pw.ScaleWidth() * dpi / 1440)), int(std::ceil(pw.ScaleHeight() * dpi / 1440)),
+               QImage::Format_RGB32);
+    img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    pw.paintPage(int16_t(page), painter);
+    painter.end();
+    if (!img.save(ctx.args[3], "PNG")) {
+        ctx.err << "kvo-cli report: 不能写入 " << ctx.args[3] << "\n";
+        return 1;
+    }
+    ctx.out << "已将第" << page << "页写入 " << ctx.args[3] << "\n";
+    return 0;
+}
+
+int runReport(CliContext &ctx)
+{
+    const PwMessageHook previous = pwSetMessageHook([&ctx](const PwMessage &m) {
+        ctx.err << (m.title.isEmpty() ? QString() : QLatin1Char('[') + m.title + QStringLiteral("] "))
+                << QString(m.text).replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";
+        return m.buttons == PwMessage::Buttons::YesNo ? PwMessage::Answer::No : PwMessage::Answer::Ok;
+    });
+    const QString sub = ctx.args.value(0);
+    int rc = 2;
+    if (sub == QLatin1String("dump"))
+        rc = dump(ctx);
+    else if (sub == QLatin1String("pdf"))
+        rc = pdf(ctx);
+    else if (sub == QLatin1String("png"))
+        rc = png(ctx);
+    else
+        ctx.err << "usage: kvo-cli " << Usage << "\n";
+    pwSetMessageHook(previous);
+    return rc;
+}
+
+} // namespace
+
+void registerReportVerbs()
+{
+    CliVerbs::add({QStringLiteral("report"), Usage,
+                   QStringLiteral("报表文件: dump 列出页面记录, pdf 导出为PDF, png 将一页画成图片"), runReport});
+}
