@@ -32,8 +32,12 @@ void Statement::prepare(const QByteArray &utf8Sql)
     if (!m_stmt)
         throw DbError(QStringLiteral("语句为空"));
     // One statement per call: a second one after ";" would be ignored silently.
-    for (; tail && *tail; ++tail) {
-        if (!QChar::isSpace(uchar(*tail)) && *tail != ';') {
+    // (Blanks and comments after it prepare to nothing.)
+    if (tail && *tail) {
+        sqlite3_stmt *rest = nullptr;
+        const int rc = sqlite3_prepare_v2(m_c.handle(), tail, -1, &rest, nullptr);
+        sqlite3_finalize(rest);
+        if (rc != SQLITE_OK || rest) {
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
             throw DbError(QStringLiteral("一次只能执行一条语句"));

@@ -239,6 +239,17 @@ private Q_SLOTS:
                  QStringLiteral("2024-05-03|2024-05-03|2.5"));
     }
 
+    void statementsTakeValuesOnlyAsParameters()
+    {
+        TempDb db;
+        const QString hostile = QStringLiteral("x'); DROP TABLE Reg; --");
+        db.conn.execute(QStringLiteral("INSERT INTO Reg (姓名) VALUES (?) -- one row"), {hostile});
+        QCOMPARE(db.conn.scalar(QStringLiteral("select 姓名 from Reg")).toString(), hostile);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.conn.execute(QStringLiteral("DELETE FROM Reg; DROP TABLE Reg")));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.conn.execute(QStringLiteral("DELETE FROM Reg WHERE ID = ?"), {}));
+        QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg")).toInt(), 1);
+    }
+
     void computedRowsAreReadOnly()
     {
         TempDb db;
