@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -61,6 +62,14 @@ public:
     void Init(FlexGrid *newGrid, Connection *newConn, const QString &tableName, const QString &fieldsName,
               const QString &filter, const QVariantList &filterParams = {});
 
+    // Appends the rows of spreadsheet files to the table, each file in one
+    // transaction (a failed file inserts nothing, the next ones go on), then
+    // re-reads the rows. False when a name was blank or a file failed; the
+    // failures are shown in one message naming each file and its cause.
+    bool ImportFromXls(const QStringList &fileNames, const QString &fieldsName);
+    // Shows the rows (those passing the filter) in a new workbook opened for
+    // the operator; an empty grid gives the header row and one empty row.
+    void ExportToXls();
     // Empties the cells of the selection.
     void Clear();
     // Re-reads the rows (filter and ordering as last applied), discarding

@@ -1,0 +1,38 @@
+// ExamGrid's spreadsheet import and export.
+
+#include "grid/ExamGrid.h"
+
+#include "db/DbError.h"
+#include "db/ImportAndExport.h"
+#include "shell/Prompter.h"
+
+bool ExamGrid::ImportFromXls(const QStringList &fileNames, const QString &fieldsName)
+{
+    if (!m_connection || !RS)
+        throw DbError(QStringLiteral("表格尚未绑定数据。"));
+    bool result = true;
+    QStringList failures;
+    for (const QString &name : fileNames) {
+        if (name.trimmed().isEmpty()) {
+            result = false;
+            continue;
+        }
+        const ImportAndExport::FileImport done = ImportAndExport::importFile(*m_connection, m_tableName, fieldsName, name);
+        if (!done.ok())
+            failures.append(done.error);
+    }
+    DataRefresh();
+    if (!failures.isEmpty()) {
+        Prompter::current()->message(failures.join(QLatin1Char('\n')), appTitle(), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Critical);
+        return false;
+    }
+    return result;
+}
+
+void ExamGrid::ExportToXls()
+{
+    if (!RS)
+        throw DbError(QStringLiteral("表格尚未绑定数据。"));
+    ImportAndExport::ExportRecordsetToExcel(*RS, m_tableName, true);
+}
