@@ -12,6 +12,7 @@
 // --- verb registrations (one line per area) ---
 void registerArrangeVerbs();
 void registerDbVerbs();
+void registerFileVerbs();
 void registerReportVerbs();
 // --- end of verb registrations ---
 
@@ -20,6 +21,7 @@ static void registerAllVerbs()
     // --- verb register calls ---
     registerArrangeVerbs();
     registerDbVerbs();
+    registerFileVerbs();
     registerReportVerbs();
     // --- end of verb register calls ---
 }
