@@ -1,0 +1,87 @@
+#include "ArrangeCommands.h"
+
+#include "ExamAdmin.h"
+
+#include "grid/DataWindow.h"
+#include "grid/ExamGrid.h"
+#include "grid/FlexGrid.h"
+#include "shell/CommandFrame.h"
+#include "shell/MainForm.h"
+#include "shell/Prompter.h"
+
+#include <functional>
+
+namespace {
+
+// The active window's grid when it shows tableName; the commands of one
+// window must never rebuild or renumber another window's rows.
+ExamGrid *gridOf(MainForm &form, const QString &tableName)
+{
+    DataWindow *w = form.activeDataWindow();
+    if (!w || w->ExamGrid1().TableName() != tableName)
+        return nullptr;
+    return &w->ExamGrid1();
+}
+
+// The save question of the commands that re-read or rebuild the rows.
+bool saveFirst(MainForm &form)
+{
+    DataWindow *w = form.activeDataWindow();
+    return w && CommandFrame::askSaveFirst(w->ExamGrid1().Modified(), [w] { w->Save(); });
+}
+
+using GridAction = std::function<void(ExamAdmin &, ExamGrid &)>;
+
+void wire(MainForm &form, const QString &command, const QString &tableName, bool asks, GridAction action)
+{
+    form.wireCommand(command, [&form, tableName, asks, action] {
+        CommandFrame::run([&form, tableName, asks, action] {
+            ExamGrid *grid = gridOf(form, tableName);
+            if (!grid || (asks && !saveFirst(form)))
+                return;
+            action(form.ExamAdmin1(), *grid);
+        });
+    });
+}
+
+void showCapacity(ExamAdmin &admin)
+{
+    Prompter::current()->message(admin.capacityText(), QStringLiteral("时间空间总容量"));
+}
+
+} // namespace
+
+void wireArrangeCommands(MainForm &form)
+{
+    const QString reg = QStringLiteral("Reg");
+    // Numbering re-sorts the rows, which would drop unsaved edits: it asks too.
+    wire(form, QStringLiteral("AutoGenerateExamNum"), reg, true,
+         [](ExamAdmin &a, ExamGrid &g) { a.AutoGenerateExamNum(g); });
+    wire(form, QStringLiteral("GenerateExamNum"), reg, false, [](ExamAdmin &a, ExamGrid &g) { a.GenerateExamNum(g); });
+    wire(form, QStringLiteral("AutoArrangeTimeRoom"), reg, true,
+         [](ExamAdmin &a, ExamGrid &g) { a.AutoArrangeTimeRoom(g); });
+    wire(form, QStringLiteral("AutoArrangeMixedTimeRoom"), reg, true,
+         [](ExamAdmin &a, ExamGrid &g) { a.AutoArrangeMixedTimeRoom(g); });
+    wire(form, QStringLiteral("ArrangeExamRoom"), reg, false,
+         [](ExamAdmin &a, ExamGrid &g) { a.ArrangeExamRoom(g, -1, -1, true); });
+    wire(form, QStringLiteral("ArrangeExamTime"), reg, false,
+         [](ExamAdmin &a, ExamGrid &g) { a.ArrangeExamTime(g, -1, -1, true); });
+
+    wire(form, QStringLiteral("InitRoom"), QStringLiteral("Room"), false, [&form](ExamAdmin &a, ExamGrid &g) {
+        a.InitRoom(g);
+        FlexGrid *flex = g.grid();
+        if (flex->rows() > 1)
+            flex->Select(1, 1, flex->rows() - 1, 1);
+        form.SetNumInRoom_Click();
+    });
+    wire(form, QStringLiteral("GetRoomTimeCapacity"), QStringLiteral("Room"), true,
+         [](ExamAdmin &a, ExamGrid &) { showCapacity(a); });
+    wire(form, QStringLiteral("InitTime"), QStringLiteral("[Time]"), false,
+         [](ExamAdmin &a, ExamGrid &g) { a.InitTime(g); });
+    wire(form, QStringLiteral("GetTimeRoomCapacity"), QStringLiteral("[Time]"), true,
+         [](ExamAdmin &a, ExamGrid &) { showCapacity(a); });
+    wire(form, QStringLiteral("GetNextExamNum"), QStringLiteral("Num"), false, [](ExamAdmin &a, ExamGrid &g) {
+        a.GetNextExamNum(g, QStringLiteral("单科"));
+        a.GetNextExamNum(g, QStringLiteral("双科"));
+    });
+}

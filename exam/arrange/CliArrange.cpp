@@ -1,0 +1,259 @@
+// kvo-cli verbs of the arrangement. Each does what the operator does in the
+// windows and then saves the windows' results, all in one transaction: a
+// verb that reports a failure leaves the database as it was.
+
+#include "CliArrange.h"
+
+#include "BoundGrid.h"
+#include "ExamAdmin.h"
+
+#include "db/Common.h"
+#include "db/DataFile.h"
+#include "db/DbError.h"
+#include "shell/Answers.h"
+#include "shell/CliVerbs.h"
+#include "shell/Prompter.h"
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+struct Options
+{
+    QStringList words;      // arguments without options
+    QString batch;          // --batch B
+    QString seats;          // --seats N
+    bool seatsGiven = false;
+    bool mixed = false;
+    bool nonMixed = false;
+    bool shuffle = false;
+};
+
+bool parse(CliContext &ctx, Options &o)
+{
+    const QStringList &a = ctx.args;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QString &w = a.at(i);
+        if (w == u"--batch" || w == u"--seats") {
+            if (i + 1 >= a.size()) {
+                ctx.err << "kvo-cli: " << w << " 需要一个值\n";
+                return false;
+            }
+            (w == u"--batch" ? o.batch : o.seats) = a.at(++i);
+            o.seatsGiven = o.seatsGiven || w == u"--seats";
+        } else if (w == u"--mixed") {
+            o.mixed = true;
+        } else if (w == u"--non-mixed") {
+            o.nonMixed = true;
+        } else if (w == u"--shuffle") {
+            o.shuffle = true;
+        } else if (w.startsWith(QLatin1String("--"))) {
+            ctx.err << "kvo-cli: 未知选项 " << w << "\n";
+            return false;
+        } else {
+            o.words << w;
+        }
+    }
+    return true;
+}
+
+// Opens the database, runs body inside one transaction and commits only when
+// it returns 0. Errors are printed and give a non-zero status.
+int runOnDatabase(CliContext &ctx, const std::function<int(Connection &, ExamAdmin &)> &body)
+{
+    DataFile::OpenResult opened = DataFile::openProgramDatabase(ctx.dbPath);
+    if (!opened.ok()) {
+        ctx.err << opened.error << "\n";
+        return 1;
+    }
+    Connection &c = *opened.connection;
+    AppConnection::install(&c);
+    int rc = 1;
+    try {
+        Transaction t(c);
+        ExamAdmin admin(&c);
+        rc = body(c, admin);
+        if (rc == 0)
+            t.commit();
+    } catch (const DbError &e) {
+        ctx.err << e.message() << "\n";
+        rc = 1;
+    }
+    AppConnection::install(nullptr);
+    return rc;
+}
+
+int usageError(CliContext &ctx, const QString &usage)
+{
+    ctx.err << "usage: kvo-cli " << usage << "\n";
+    return 2;
+}
+
+int rowsOfBatch(Connection &c, const QString &batch)
+{
+    return c.scalar(QStringLiteral("select count(*) from [Reg] where [报名批次名称]=?"), {batch}).toInt();
+}
+
+// The registration batch as its window binds it; an unknown or empty batch is refused.
+bool openBatch(CliContext &ctx, Connection &c, BoundGrid &g, const QString &batch)
+{
+    if (rowsOfBatch(c, batch) == 0) {
+        ctx.err << "报名批次“" << batch << "”不存在或没有考生。\n";
+        return false;
+    }
+    g.bindBatch(c, batch);
+    return true;
+}
+
+const QString kRoomsUsage = QStringLiteral("--db FILE rooms init [--seats N]");
+const QString kTimesUsage = QStringLiteral("--db FILE times init");
+const QString kNumbersUsage = QStringLiteral("--db FILE numbers --batch B");
+const QString kArrangeUsage = QStringLiteral("--db FILE arrange --batch B (--mixed | --non-mixed) [--shuffle]");
+const QString kOrderUsage = QStringLiteral("--db FILE order --batch B previous");
+
+int roomsVerb(CliContext &ctx)
+{
+    Options o;
+    if (!parse(ctx, o) || o.words != QStringList{QStringLiteral("init")})
+        return usageError(ctx, kRoomsUsage);
+    return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
+        BoundGrid g;
+        g.bindSettings(c, SettingsKind::Room);
+        admin.InitRoom(g.grid());
+        // As the window does: every room gets the size the operator answers.
+        const QString answer = o.seatsGiven ? o.seats
+                                            : Prompter::current()->inputBox(QStringLiteral("试室人数？"),
+                                                                            QStringLiteral("输入试室人数"),
+                                                                            QStringLiteral("50"));
+        const int seats = roundedAnswer(answer);
+        if (seats < 0 || seats > std::numeric_limits<qint16>::max()) {
+            ctx.err << "试室人数必须在0到" << std::numeric_limits<qint16>::max() << "之间\n";
+            return 1;
+        }
+        if (g.dataRows() > 0) {
+            g.flex().Select(1, 1, g.dataRows(), 1);
+            admin.SetNumInRoom(g.grid(), qint16(seats));
+        }
+        g.save();
+        ctx.out << "试室: " << g.dataRows() << " 间，每间 " << seats << " 人\n";
+        return 0;
+    });
+}
+
+int timesVerb(CliContext &ctx)
+{
+    Options o;
+    if (!parse(ctx, o) || o.words != QStringList{QStringLiteral("init")})
+        return usageError(ctx, kTimesUsage);
+    return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
+        BoundGrid g;
+        g.bindSettings(c, SettingsKind::Time);
+        admin.InitTime(g.grid());
+        g.save();
+        ctx.out << "考试日期及时间: " << g.dataRows() << " 个时段\n";
+        return 0;
+    });
+}
+
+int capacityVerb(CliContext &ctx)
+{
+    return runOnDatabase(ctx, [&](Connection &, ExamAdmin &admin) {
+        Prompter::current()->message(admin.capacityText(), QStringLiteral("时间空间总容量"));
+        return 0;
+    });
+}
+
+int numbersVerb(CliContext &ctx)
+{
+    Options o;
+    if (!parse(ctx, o) || o.batch.isEmpty() || !o.words.isEmpty())
+        return usageError(ctx, kNumbersUsage);
+    return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
+        BoundGrid g;
+        if (!openBatch(ctx, c, g, o.batch))
+            return 1;
+        if (admin.AutoGenerateExamNum(g.grid()) != ArrangeOutcome::Done)
+            return 1;
+        g.save();
+        ctx.out << "已编排考号: " << g.dataRows() << " 人\n";
+        return 0;
+    });
+}
+
+int nextNumbersVerb(CliContext &ctx)
+{
+    return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
+        BoundGrid g;
+        g.bindSettings(c, SettingsKind::Num);
+        for (const QString kind : {QStringLiteral("单科"), QStringLiteral("双科")}) {
+            const QString next = admin.GetNextExamNum(g.grid(), kind);
+            ctx.out << kind << "下一开始考号: " << (next.isEmpty() ? QStringLiteral("（无已编排考号，未改变）") : next)
+                    << "\n";
+        }
+        g.save();
+        return 0;
+    });
+}
+
+int arrangeVerb(CliContext &ctx)
+{
+    Options o;
+    if (!parse(ctx, o) || o.batch.isEmpty() || o.mixed == o.nonMixed || !o.words.isEmpty())
+        return usageError(ctx, kArrangeUsage);
+    return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
+        BoundGrid g;
+        if (!openBatch(ctx, c, g, o.batch))
+            return 1;
+        if (o.shuffle) {
+            // As the registration window's "乱序": a random 序号 for every row, then that order.
+            g.grid().RandomizeRows(QStringLiteral("序号"));
+            g.grid().DataRefresh();
+        }
+        const ArrangeOutcome done =
+            o.mixed ? admin.AutoArrangeMixedTimeRoom(g.grid()) : admin.AutoArrangeTimeRoom(g.grid());
+        if (done != ArrangeOutcome::Done)
+            return 1;
+        g.save();
+        ctx.out << "已编排: " << g.dataRows() << " 人\n";
+        return 0;
+    });
+}
+
+int orderVerb(CliContext &ctx)
+{
+    Options o;
+    if (!parse(ctx, o) || o.batch.isEmpty() || o.words != QStringList{QStringLiteral("previous")})
+        return usageError(ctx, kOrderUsage);
+    return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
+        BoundGrid g;
+        if (!openBatch(ctx, c, g, o.batch))
+            return 1;
+        admin.SortByPreviousArrangement(g.grid());
+        // Saving renumbers 序号, so the order lasts.
+        g.save();
+        ctx.out << "已按上次编排排序: " << g.dataRows() << " 人\n";
+        return 0;
+    });
+}
+
+} // namespace
+
+void registerArrangeVerbs()
+{
+    CliVerbs::add({QStringLiteral("rooms"), kRoomsUsage,
+                   QStringLiteral("初始化试室 from the centres and set every room's seats (default: the answer 50)"),
+                   roomsVerb});
+    CliVerbs::add({QStringLiteral("times"), kTimesUsage,
+                   QStringLiteral("初始化考试日期及时间 from the dates and sections"), timesVerb});
+    CliVerbs::add({QStringLiteral("capacity"), QStringLiteral("--db FILE capacity"),
+                   QStringLiteral("计算时间空间总容量: seats of all rooms times the slots"), capacityVerb});
+    CliVerbs::add({QStringLiteral("numbers"), kNumbersUsage,
+                   QStringLiteral("自动编排考号 for a batch from the 单科 and 双科 ranges"), numbersVerb});
+    CliVerbs::add({QStringLiteral("next-numbers"), QStringLiteral("--db FILE next-numbers"),
+                   QStringLiteral("获取上次编排的下一开始考号 into the ranges"), nextNumbersVerb});
+    CliVerbs::add({QStringLiteral("arrange"), kArrangeUsage,
+                   QStringLiteral("自动编排考试教室及时间 (non-mixed or mixed), optionally 乱序 first"), arrangeVerb});
+    CliVerbs::add({QStringLiteral("order"), kOrderUsage,
+                   QStringLiteral("按上次编排排序 and keep that order in 序号"), orderVerb});
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class Connection;
+class ExamGrid;
+class Pagewright;
+class RecordSet;
+
+// How an arrangement or numbering command ended (the messages have been shown).
+enum class ArrangeOutcome {
+    Done,       // every row reached was numbered or arranged
+    Cancelled,  // the operator declined a question; nothing more was changed
+    Shortage,   // rooms, slots or numbers ran out; the warning has been shown
+};
+
+// The one arrangement object of the run (ExamAdmin1, owned by the main
+// window): rooms and time slots, exam numbers, the arrangement, certificate
+// numbers, and the documents drawn on the print control myp. Every operation
+// works on the rows of a window's ExamGrid.
+class ExamAdmin
+{
+public:
+    // c is the program's connection (not owned).
+    explicit ExamAdmin(Connection *c = nullptr);
+    ~ExamAdmin();
+    ExamAdmin(const ExamAdmin &) = delete;
+    ExamAdmin &operator=(const ExamAdmin &) = delete;
+
+    // The print control of the preview window; every document is drawn on it.
+    Pagewright *myp = nullptr;
+    // True while a document is being generated; the preview window clears it to cancel.
+    bool Printing = false;
+
+    // The three arrangement cursors (opened by OpenArrangementCursors): rooms
+    // in table order, and the slots by date and section with the double- and
+    // single-subject end times. Their positions carry an arrangement in progress.
+    std::unique_ptr<RecordSet> RoomRecordSet;
+    std::unique_ptr<RecordSet> DbTimeRecordSet;
+    std::unique_ptr<RecordSet> SgTimeRecordSet;
+
+    // Stores the print control reference (once, at start-up).
+    void Init(Pagewright *newMyp);
+
+    // Opens (again) the three cursors on the connection. Throws DbError.
+    void OpenArrangementCursors();
+
+    // --- Rooms, slots and capacity ---
+    // Rebuilds the room window's rows from the centres: 试室数量 rooms each,
+    // numbered "01", "02", ... per centre; sizes left empty.
+    void InitRoom(ExamGrid &grid);
+    // Rebuilds the slot window's rows: each date gets the first 时段 sections.
+    void InitTime(ExamGrid &grid);
+    // Total seats of all rooms (0 when none has a size).
+    int RoomCapacity();
+    // Number of slots with a start time.
+    int TimeCount();
+    // "目前所设置的试室及考试时间可容纳" + capacity + "人考试。"
+    QString capacityText();
+
+    // Copies the current row of rs into rows startRow..endRow, field by
+    // field, into the columns headed like the fields.
+    void Extract(RecordSet &rs, ExamGrid &grid, int startRow, int endRow);
+
+    // --- Exam numbers ---
+    // Numbers the whole batch: single-subject rows from the "单科" range,
+    // double-subject rows from the "双科" range; ranges are updated at once.
+    ArrangeOutcome AutoGenerateExamNum(ExamGrid &grid);
+    // Numbers the selected block from the first range row.
+    ArrangeOutcome GenerateExamNum(ExamGrid &grid);
+    // The number after the highest one issued of examType in the batch of the
+    // latest such registration; written into the range window's rows of that type.
+    QString GetNextExamNum(ExamGrid &grid, const QString &examType);
+    // Last row of the run of equal values starting at startRow in colName
+    // (empty: the sort's major column); -1 when the grid is not sorted.
+    int FindGroupEndRow(ExamGrid &grid, int startRow, const QString &colName);
+
+    // --- Arrangement ---
+    // Seats rows Row..RowSel room by room from the room cursor; -1 takes the
+    // grid's cursor / selection end. Returns the last row seated, or -1.
+    int ArrangeExamRoom(ExamGrid &grid, int Row, int RowSel, bool Query);
+    // Gives rows Row..RowSel their slots, RoomCapacity rows per slot. Returns
+    // the last row of the last slot block, or -1.
+    int ArrangeExamTime(ExamGrid &grid, int Row, int RowSel, bool Query);
+    // Non-mixed: sorted by 会计基础, each kind starting in a fresh room.
+    ArrangeOutcome AutoArrangeTimeRoom(ExamGrid &grid);
+    // Mixed: rooms filled in the grid's order regardless of the subject.
+    ArrangeOutcome AutoArrangeMixedTimeRoom(ExamGrid &grid);
+    // Restores the order of the last arrangement (slot, centre, room, seat).
+    void SortByPreviousArrangement(ExamGrid &grid);
+
+    // Column 5 (试室人数) of the rows from the cursor row to the selection's
+    // end row receives Num; the grid is marked modified in any case.
+    void SetNumInRoom(ExamGrid &grid, qint16 Num);
+
+    // Appends Num rows one by one and writes the next ID after the largest in
+    // Reg into each new row's column headed "ID", when the grid has one.
+    void AddRowsWithID(ExamGrid &grid, int Num);
+
+    // Writes consecutive numbers (from startNumStr, width kept) into the
+    // columns headed colName, rows startRow to endRow; returns the next one.
+    QString GenerateSerialNumStr(const QString &startNumStr, const QString &colName, int startRow, int endRow,
+                                 ExamGrid &grid);
+
+    // The number after text, keeping its width: "009" → "010", "" → "0".
+    static QString NextNumberString(const QString &text);
+
+    // --- Files: template download, backup and restore ---
+    // Copies the file at path to a name the operator chooses in a save dialog
+    // for typeName (an extension with its dot, ".xls", ".KVO"), asking before
+    // replacing a file. True when copied ("已成功保存！"), false when
+    // cancelled or path is missing ("保存失败！"). A refused copy throws DbError.
+    bool Download(const QString &path, const QString &typeName);
+    // A copy of the database file (the connection is closed by the caller).
+    bool DataBackup();
+    // Backs up, then replaces the database file by a chosen backup once it is
+    // found to be a sound database of this program. True when restored.
+    bool DataRestore();
+
+private:
+    Connection &connection() const;
+    void ensureCursors();
+    void ClearRoomColumns(ExamGrid &grid);
+    void ClearTimeColumns(ExamGrid &grid);
+    void clearColumnsOf(const RecordSet &rs, ExamGrid &grid);
+    bool askRoomRestart(ExamGrid &grid);
+    bool askTimeRestart(ExamGrid &grid);
+    void showShortage(int count, bool withCancel);
+    // The slot blocks of lo..hi from the current slot; counts into
+    // m_rowsWithoutTime the rows it could not time.
+    int timeBlocks(ExamGrid &grid, int lo, int hi);
+    // For rows lo..hi, the last row (capped at hi) of the run of equal
+    // 会计基础 texts each belongs to (index row - lo).
+    std::vector<int> subjectRunEnds(ExamGrid &grid, int lo, int hi);
+
+    Connection *m_connection;
+    // Rows the slot primitive left without a time since the counter was reset.
+    int m_rowsWithoutTime = 0;
+};

@@ -1,0 +1,175 @@
+// Exam numbers: the ranges of table Num, the grouping rule of the arrangement.
+
+#include "ExamAdmin.h"
+
+#include "ArrangeRules.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/RecordSet.h"
+#include "grid/ExamGrid.h"
+#include "grid/FlexGrid.h"
+#include "shell/Prompter.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kNumberColumn = QStringLiteral("准考证号");
+
+void warnRangeExhausted()
+{
+    Prompter::current()->message(QStringLiteral("剩下的考号不够用，请重新设置考号后再执行此操作！"),
+                                 QStringLiteral("警告"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+}
+
+int headerColumn(FlexGrid *g, const QString &name)
+{
+    for (int c = 1; c < g->cols(); ++c) {
+        if (g->TextMatrix(0, c) == name)
+            return c;
+    }
+    return -1;
+}
+
+} // namespace
+
+int ExamAdmin::FindGroupEndRow(ExamGrid &grid, int startRow, const QString &colName)
+{
+    QString name = colName;
+    if (name.isEmpty()) {
+        name = ArrangeRules::majorSortColumn(grid.SortExpr());
+        if (name.isEmpty() || name == u"序号") {
+            Prompter::current()->message(
+                QStringLiteral("还没排序,请选择你要分类编排的列排序，再执行此操作！"), QStringLiteral("错误"),
+                Prompter::Buttons::Ok, Prompter::Icon::Critical);
+            return -1;
+        }
+    }
+    FlexGrid *g = grid.grid();
+    const int last = g->rows() - 1;
+    const int col = headerColumn(g, name);
+    if (col < 0)
+        throw DbError(QStringLiteral("表格中没有“%1”列，无法分类编排。").arg(name));
+    if (startRow > last)
+        return last;
+    startRow = std::max(startRow, 1);
+    const QString value = g->TextMatrix(startRow, col);
+    for (int r = startRow + 1; r <= last; ++r) {
+        if (g->TextMatrix(r, col) != value)
+            return r - 1;
+    }
+    return last;
+}
+
+ArrangeOutcome ExamAdmin::AutoGenerateExamNum(ExamGrid &grid)
+{
+    grid.Sort(ArrangeRules::withSubjectFirst(grid.SortExpr()));
+    grid.setModified(true);
+    if (Prompter::current()->message(QStringLiteral("已按“会计基础”排序，继续编排点“确定”，否则点“取消”。"),
+                                     QStringLiteral("询问"), Prompter::Buttons::OkCancel, Prompter::Icon::Question)
+        != Prompter::Answer::Ok)
+        return ArrangeOutcome::Cancelled;
+
+    // Whatever null, "0" or other values the single-subject rows hold, they
+    // take single-subject numbers, and only they do.
+    FlexGrid *g = grid.grid();
+    const int subjectCol = headerColumn(g, QStringLiteral("会计基础"));
+    QList<int> kinds[2];  // row lists: single, double
+    for (int r = 1; r < g->rows(); ++r) {
+        const bool dbl = subjectCol > 0 && ArrangeRules::isDoubleSubject(g->TextMatrix(r, subjectCol));
+        kinds[dbl ? 1 : 0].append(r);
+    }
+    bool numbered[2] = {kinds[0].isEmpty(), kinds[1].isEmpty()};
+    bool warned = false;
+
+    RecordSet ranges;
+    ranges.open(connection(), QStringLiteral("select [类型],[开始考号],[结束考号] from [Num]"),
+                RecordSet::UpdateMode::Immediate);
+    for (ranges.moveFirst(); !ranges.eof(); ranges.moveNext()) {
+        const int kind = ranges.value(0).toString() == u"单科" ? 0 : 1;
+        if (numbered[kind])
+            continue;
+        const QList<int> &rows = kinds[kind];
+        if (!ArrangeRules::rangeHolds(ranges.value(1).toString(), ranges.value(2).toString(), int(rows.size()))) {
+            warnRangeExhausted();
+            warned = true;
+            continue;
+        }
+        // The rows of a kind lie in runs of the sorted grid; the numbers run on across them.
+        QString next = ranges.value(1).toString();
+        for (qsizetype i = 0; i < rows.size();) {
+            qsizetype j = i;
+            while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+                ++j;
+            next = GenerateSerialNumStr(next, kNumberColumn, rows.at(i), rows.at(j), grid);
+            i = j + 1;
+        }
+        ranges.setValue(1, next);
+        ranges.update();
+        numbered[kind] = true;
+        grid.setModified(true);
+    }
+    ranges.close();
+    if (numbered[0] && numbered[1])
+        return ArrangeOutcome::Done;
+    if (!warned)
+        warnRangeExhausted();
+    return ArrangeOutcome::Shortage;
+}
+
+ArrangeOutcome ExamAdmin::GenerateExamNum(ExamGrid &grid)
+{
+    FlexGrid *g = grid.grid();
+    const int first = std::min(g->row(), g->rowSel());
+    const int last = std::max(g->row(), g->rowSel());
+    if (first <= 0)
+        return ArrangeOutcome::Done;
+    RecordSet ranges;
+    ranges.open(connection(), QStringLiteral("select [开始考号],[结束考号] from [Num]"),
+                RecordSet::UpdateMode::Immediate);
+    ranges.moveFirst();
+    if (ranges.eof()
+        || !ArrangeRules::rangeHolds(ranges.value(0).toString(), ranges.value(1).toString(), last - first + 1)) {
+        warnRangeExhausted();
+        return ArrangeOutcome::Shortage;
+    }
+    const QString next = GenerateSerialNumStr(ranges.value(0).toString(), kNumberColumn, first, last, grid);
+    ranges.setValue(0, next);
+    ranges.update();
+    ranges.close();
+    grid.setModified(true);
+    return ArrangeOutcome::Done;
+}
+
+QString ExamAdmin::GetNextExamNum(ExamGrid &grid, const QString &examType)
+{
+    Connection &c = connection();
+    const QString kind = examType == u"单科" ? QStringLiteral("([会计基础] is null or [会计基础]<>'1')")
+                                              : QStringLiteral("[会计基础]='1'");
+    // Only a real number counts: an empty one must not blank the range.
+    const QString issued = kind + QStringLiteral(" and [准考证号] is not null and [准考证号]<>''");
+    const QVariant id = c.scalar(QStringLiteral("select [ID] from [Reg] where ") + issued
+                                 + QStringLiteral(" order by [ID] desc limit 1"));
+    if (id.isNull())
+        return {};
+    const QVariant batch = c.scalar(
+        QStringLiteral("select [报名批次名称] from [Reg] where [ID]=? and ") + issued + QStringLiteral(" limit 1"), {id});
+    if (batch.isNull())
+        return {};
+    const QString highest =
+        c.scalar(QStringLiteral("select [准考证号] from [Reg] where [报名批次名称]=? and ") + issued
+                     + QStringLiteral(" order by [准考证号] desc limit 1"),
+                 {batch})
+            .toString();
+    if (highest.isEmpty())
+        return {};
+    const QString next = NextNumberString(highest);
+    FlexGrid *g = grid.grid();
+    for (int r = 1; r < g->rows(); ++r) {
+        if (g->TextMatrix(r, 1) == examType)
+            g->setTextMatrix(r, 2, next);
+    }
+    grid.setModified(true);
+    return next;
+}
