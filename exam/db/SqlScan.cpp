@@ -53,6 +53,10 @@ SqlScan::SqlScan(const QString &sql)
                 words.append({sql.mid(i, j - i), i, j, false});
                 if (words.last().isKeyword("from"))
                     afterFrom = true;
+                // Commas of the ordering or the conditions do not join tables.
+                else if (words.last().isKeyword("where") || words.last().isKeyword("order")
+                         || words.last().isKeyword("group") || words.last().isKeyword("limit"))
+                    afterFrom = false;
             }
             i = j;
         } else {

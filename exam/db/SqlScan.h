@@ -23,7 +23,7 @@ struct SqlScan
     explicit SqlScan(const QString &sql);
 
     QVector<Word> words;     // words, names and numbers at parenthesis depth 0
-    bool topLevelComma = false;  // a comma at depth 0 after the first FROM
+    bool topLevelComma = false;  // a comma at depth 0 in the FROM list
     bool ok = true;              // quotes and parentheses balanced
 
     // The statement with "top n" moved to a trailing "limit n".
