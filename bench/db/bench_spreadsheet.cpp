@@ -22,12 +22,23 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <vector>
+#include <ctime>
 
 namespace {
 
 const char *const kSurnames[] = {"张", "王", "李", "赵", "陈", "刘", "杨", "黄", "周", "吴"};
 const char *const kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "洋", "艳", "勇", "军"};
 const char *const kPlaces[] = {"东城报名点", "西城报名点", "海淀报名点", "朝阳报名点", "丰台报名点"};
+
+// CPU time of this process: the machine may be shared, so wall time alone
+// says little.
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
 
 double peakMegabytes()
 {
@@ -87,12 +98,14 @@ bool importFile(const QString &path, QTextStream &out)
 
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = cpuSeconds();
     SpreadsheetImportSource src(path, cols);
     qint64 rows = 0;
     bool ok = src.open();
     if (ok) {
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         QVariantList values;
+        std::vector<QByteArray> texts(cols.size());
         while (src.next(values)) {
             for (int i = 0; i < values.size(); ++i) {
                 const QVariant &v = values.at(i);
@@ -103,8 +116,9 @@ bool importFile(const QString &path, QTextStream &out)
                 } else if (v.typeId() == QMetaType::Double) {
                     sqlite3_bind_double(st, i + 1, v.toDouble());
                 } else {
-                    const QByteArray u = v.toString().toUtf8();
-                    sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                    texts[size_t(i)] = v.toString().toUtf8();  // kept until the step
+                    sqlite3_bind_text(st, i + 1, texts[size_t(i)].constData(), int(texts[size_t(i)].size()),
+                                      SQLITE_STATIC);
                 }
             }
             sqlite3_step(st);
@@ -115,16 +129,18 @@ bool importFile(const QString &path, QTextStream &out)
         sqlite3_exec(db, ok ? "commit" : "rollback", nullptr, nullptr, nullptr);
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - cpuStart;
     sqlite3_finalize(st);
     sqlite3_close(db);
     if (!ok) {
         out << path << ": " << src.errorString() << "\n";
         return false;
     }
-    out << QStringLiteral("import %1: %2 rows in %3 s, peak memory %4 MB\n")
+    out << QStringLiteral("import %1: %2 rows in %3 s (CPU %4 s), peak memory %5 MB\n")
                .arg(path)
                .arg(rows)
                .arg(seconds, 0, 'f', 3)
+               .arg(cpu, 0, 'f', 3)
                .arg(peakMegabytes(), 0, 'f', 1);
     out.flush();
     return true;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 
 #include <freexl.h>
 
@@ -31,6 +32,9 @@ private:
     unsigned int m_rows = 0;
     unsigned short m_columns = 0;
     unsigned int m_next = 0;
+    // FreeXL hands out the same pointer for each use of a shared string:
+    // decode each once (names of places, sexes, flags repeat on every row).
+    QHash<const char *, QString> m_shared;
 };
 
 bool XlsSource::failCode(int code)
@@ -45,19 +49,20 @@ bool XlsSource::failCode(int code)
 bool XlsSource::open()
 {
     const QByteArray path = QFile::encodeName(m_fileName);
-    // A password makes FreeXL read garbage or nothing: ask before parsing.
-    const void *info = nullptr;
-    int rc = freexl_open_info(path.constData(), &info);
+    // A password leaves FreeXL with nothing or garbage; the password flag is
+    // read from the open handle, or, when opening failed, from a quick look.
+    int rc = freexl_open(path.constData(), &m_handle);
     unsigned int password = FREEXL_BIFF_PLAIN;
-    if (rc == FREEXL_OK)
-        freexl_get_info(info, FREEXL_BIFF_PASSWORD, &password);
-    freexl_close(info);
-    if (rc != FREEXL_OK)
-        return failCode(rc);
+    if (rc == FREEXL_OK) {
+        freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &password);
+    } else {
+        const void *info = nullptr;
+        if (freexl_open_info(path.constData(), &info) == FREEXL_OK)
+            freexl_get_info(info, FREEXL_BIFF_PASSWORD, &password);
+        freexl_close(info);
+    }
     if (password == FREEXL_BIFF_OBFUSCATED)
         return fail(SpreadsheetError::Encrypted, QStringLiteral("工作簿设有密码（已加密），请先在电子表格程序中取消密码"));
-
-    rc = freexl_open(path.constData(), &m_handle);
     if (rc != FREEXL_OK)
         return failCode(rc);
     unsigned int sheets = 0;
@@ -100,9 +105,15 @@ bool XlsSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
             cell = SpreadsheetCell::fromNumber(v.value.double_value);
             break;
         case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
             cell = SpreadsheetCell::fromText(QString::fromUtf8(v.value.text_value));
             break;
+        case FREEXL_CELL_SST_TEXT: {
+            auto it = m_shared.find(v.value.text_value);
+            if (it == m_shared.end())
+                it = m_shared.insert(v.value.text_value, QString::fromUtf8(v.value.text_value));
+            cell = SpreadsheetCell::fromText(it.value());
+            break;
+        }
         case FREEXL_CELL_DATE:
             cell = SpreadsheetCell::fromDateTime(QDate::fromString(QLatin1String(v.value.text_value), Qt::ISODate), QTime());
             break;

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Spreadsheet import speed: writes a registration .xlsx (shared strings, as
+# Excel and WPS write it, and inline strings, as some tools do) and an .xls
+# (Chinese names, 18-digit identity numbers as text), then times our import of
+# each against merely reading the same file with Debian's python3-openpyxl
+# (read-only mode) and python3-xlrd. Times are CPU seconds (user + system) of
+# the whole process, since the machine may be shared; wall seconds follow.
+#
+#   scripts/bench-spreadsheets.sh [BUILD_DIR]     (default build/dev)
+#   ROWS=100000 XLS_ROWS=60000 scripts/bench-spreadsheets.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build/dev}
+ROWS=${ROWS:-100000}
+XLS_ROWS=${XLS_ROWS:-60000}
+PY=/usr/bin/python3   # Debian's, where the python3-* packages live
+
+missing=()
+for p in python3-openpyxl python3-xlrd python3-xlwt time; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+[ -f "$BUILD/build.ninja" ] || cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD" --target bench_spreadsheet -- -j2 >/dev/null
+BENCH="$BUILD/bin/bench_spreadsheet"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$BENCH" --make "$work" "$ROWS" >/dev/null
+"$PY" - "$work/reg.xls" "$XLS_ROWS" <<'PYEOF'
+import sys, xlwt
+path, rows = sys.argv[1], int(sys.argv[2])
+surnames, given = "张王李赵陈刘杨黄周吴", "伟芳娜敏静丽强磊洋艳勇军"
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("Sheet1")
+for c, h in enumerate(["身份证号", "姓名", "性别", "会计基础", "财经法规与会计职业道德", "报名点名称"]):
+    ws.write(0, c, h)
+for r in range(1, rows + 1):
+    ws.write(r, 0, "4401%02d19%02d%02d%02d%04d" % (r % 20, 60 + r % 40, 1 + r % 12, 1 + r % 28, r % 10000))
+    ws.write(r, 1, surnames[r % 10] + given[r % 12] + given[(r // 12) % 12])
+    ws.write(r, 2, "男" if r % 2 else "女")
+    ws.write(r, 3, 1 if r % 3 else 0)
+    ws.write(r, 4, 1)
+    ws.write(r, 5, "东城报名点")
+wb.save(path)
+PYEOF
+
+# Runs a command, prints "cpu wall peakMB" of it.
+measure() {
+  /usr/bin/time -f "%U %S %e %M" -o "$work/t" "$@" >/dev/null
+  awk '{ printf "%.3f %.3f %.1f\n", $1 + $2, $3, $4 / 1024 }' "$work/t"
+}
+
+OPENPYXL_READ='import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
+n = sum(1 for _ in wb.worksheets[0].iter_rows(values_only=True))'
+XLRD_READ='import sys, xlrd
+s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+n = sum(1 for i in range(s.nrows) if s.row_values(i))'
+
+report() {  # label ours theirs
+  read -r oc ow om <<<"$2"; read -r tc tw tm <<<"$3"
+  printf "%-34s ours %6.3f s CPU (%6.3f s wall, %6.1f MB)   %-8s %6.3f s CPU (%6.3f s wall)   %5.1fx\n" \
+    "$1" "$oc" "$ow" "$om" "$4" "$tc" "$tw" "$(awk -v a="$tc" -v b="$oc" 'BEGIN { print (b > 0 ? a / b : 0) }')"
+}
+
+echo "rows: xlsx $ROWS, xls $XLS_ROWS"
+for f in reg_shared.xlsx reg_inline.xlsx; do
+  report "import $f" "$(measure "$BENCH" "$work/$f")" "$(measure "$PY" -c "$OPENPYXL_READ" "$work/$f")" openpyxl
+done
+report "import reg.xls" "$(measure "$BENCH" "$work/reg.xls")" "$(measure "$PY" -c "$XLRD_READ" "$work/reg.xls")" xlrd
+echo "targets: 5x openpyxl for .xlsx, 3x xlrd for .xls, peak memory under 300 MB"
