@@ -85,8 +85,8 @@ void PwSurface::useImage(float widthTw, float heightTw)
     m_width = widthTw;
     m_height = heightTw;
     m_pxPerTwip = ImageDpi / 1440.0;
-    const int w = std::max(1, int(std::lround(widthTw * m_pxPerTwip)));
-    const int h = std::max(1, int(std::lround(heightTw * m_pxPerTwip)));
+    const int w = std::max(1, int(std::ceil(widthTw * m_pxPerTwip)));
+    const int h = std::max(1, int(std::ceil(heightTw * m_pxPerTwip)));
     m_image = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
     const int dpm = int(std::lround(ImageDpi / 0.0254));
     m_image->setDotsPerMeterX(dpm);
