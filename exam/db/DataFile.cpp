@@ -169,6 +169,12 @@ OpenResult openProgramDatabase(const QString &given)
         r.error = e.message();
         return r;
     }
+    // SQLite opens a write-protected file read-only without a word; every
+    // save would fail later, so say it now.
+    if (sqlite3_db_readonly(c->handle(), "main") == 1) {
+        r.error = QStringLiteral("数据库文件“%1”是只读的，无法保存更改").arg(path);
+        return r;
+    }
     const QString why = verify(*c);
     if (!why.isEmpty()) {
         c->close();

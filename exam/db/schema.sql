@@ -145,11 +145,11 @@ BEGIN
     WHERE rowid = NEW.rowid;
 END;
 
--- Registrations joined with their marks: one row per registration and mark
--- batch (one row per registration when its marks came in one batch; a
--- registration without marks has one row with an empty 成绩批次名称). Marks
--- are matched by exam number and by subject name; the second subject is
--- accepted with "与" or "及".
+-- Registrations joined with their marks: one row per registration. Marks are
+-- matched by exam number and by subject name (the second subject accepted with
+-- "与" or "及"); they come from the registration's latest mark batch (the
+-- batch of its most recent mark row), whose name is 成绩批次名称. A
+-- registration without marks has an empty 成绩批次名称 and empty marks.
 -- MarkRegKeyed carries the Reg row's key so that the program's row sets can
 -- write Reg's columns (序号 and others) through the view.
 CREATE VIEW MarkRegKeyed AS
@@ -157,18 +157,22 @@ SELECT
     r.准考证号, r.身份证号, r.姓名, r.性别,
     CASE WHEN r.会计基础 = '1' THEN '双科' ELSE '单科' END AS 报考类型,
     (SELECT max(m.成绩) FROM Mark m
-        WHERE m.准考证 = r.准考证号 AND m.成绩批次名称 IS b.成绩批次名称
+        WHERE m.准考证 = r.准考证号 AND m.成绩批次名称 IS r.成绩批次名称
           AND m.科目 = '会计基础') AS 会计基础,
     (SELECT max(m.成绩) FROM Mark m
-        WHERE m.准考证 = r.准考证号 AND m.成绩批次名称 IS b.成绩批次名称
+        WHERE m.准考证 = r.准考证号 AND m.成绩批次名称 IS r.成绩批次名称
           AND m.科目 IN ('财经法规与会计职业道德', '财经法规及会计职业道德')) AS 财经法规及会计职业道德,
     r.合格证书编号, r.发证日期, r.报名点名称, r.考点编号, r.考点名称, r.考点地址,
     r.考点教室, r.座位号, r.考试日期, r.考试时间, r.行政区划编号, r.团体编号,
-    r.报名批次名称, b.成绩批次名称, r.序号,
-    r.rowid AS KvoKey
-FROM Reg r
-LEFT JOIN (SELECT DISTINCT 准考证, 成绩批次名称 FROM Mark) b
-    ON b.准考证 = r.准考证号 AND r.准考证号 <> '';
+    r.报名批次名称, r.成绩批次名称, r.序号,
+    r.KvoKey
+FROM (
+    SELECT g.rowid AS KvoKey, g.*,
+        (SELECT m.成绩批次名称 FROM Mark m
+            WHERE m.准考证 = g.准考证号 AND g.准考证号 <> ''
+            ORDER BY m.ID DESC, m.rowid DESC LIMIT 1) AS 成绩批次名称
+    FROM Reg g
+) r;
 
 CREATE VIEW MarkReg AS
 SELECT

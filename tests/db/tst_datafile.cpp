@@ -87,6 +87,13 @@ private Q_SLOTS:
         QCOMPARE(row(2), QStringLiteral("无|单科|||"));
         QCOMPARE(column(db.conn, QStringLiteral("select 姓名 from MarkReg where 成绩批次名称 = 'M' order by 姓名")),
                  (QStringList{QStringLiteral("单"), QStringLiteral("双")}));
+
+        // Marks of a later batch replace the earlier ones; still one row per registration.
+        db.conn.execute(QStringLiteral("INSERT INTO Mark (准考证, 科目, 成绩, 成绩批次名称) VALUES "
+                                       "('0001', '会计基础', 80, 'M2'), ('0001', '财经法规及会计职业道德', 66, 'M2')"));
+        rs.requery();
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(row(1), QStringLiteral("双|双科|80|66|M2"));
     }
 
     // Two registrations share 序号 1: only the row's key tells them apart.
