@@ -1,6 +1,8 @@
 #include "Pagewright_p.h"
 #include "Records.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -88,7 +90,8 @@ void PagewrightPrivate::drawTextLine(const QString &text)
     write(QStringLiteral("t"), text);
     if (!printing && zoom != 100 && zoom != 0) {
         const double fs = out->font().size;
-        out->setFontPointSize(double(int(double(zoom) * fs / 100.0)));
+        // The integer part of the zoomed size; a size of 0 would mean no zoom to the surface.
+        out->setFontPointSize(double(std::max(1, int(double(zoom) * fs / 100.0))));
         out->text(text);
         out->setFontPointSize(-1);
     } else {
