@@ -160,8 +160,14 @@ void Connection::commit()
         rollback();
         throw DbError(QStringLiteral("事务中有操作失败，全部更改已撤销"));
     }
-    execPlain(*this, "COMMIT");
     m_transactionDepth = 0;
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // Nothing half-written stays behind a failed commit.
+        DbError e = lastError(QStringLiteral("提交失败"));
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw e;
+    }
 }
 
 void Connection::rollback()

@@ -148,6 +148,26 @@ private Q_SLOTS:
         QCOMPARE(rs.statusAt(2), RecordSet::RowStatus::Unchanged);
     }
 
+    // A check that only the commit makes (a deferred constraint) rolls back as well.
+    void failedCommitLeavesNothingBehind()
+    {
+        TempDb db;
+        db.conn.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        db.conn.execute(QStringLiteral("CREATE TABLE P (id INTEGER PRIMARY KEY)"));
+        db.conn.execute(QStringLiteral("CREATE TABLE C (pid INTEGER REFERENCES P(id) DEFERRABLE INITIALLY DEFERRED)"));
+        RecordSet rs;
+        rs.open(db.conn, QStringLiteral("select pid from C"));
+        rs.addNew();
+        rs.setValue(0, 5);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.updateBatch());
+        QVERIFY(!db.conn.inTransaction());
+        QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from C")).toInt(), 0);
+        QVERIFY(rs.hasPendingChanges());
+        db.conn.execute(QStringLiteral("INSERT INTO P VALUES (5)"));
+        rs.updateBatch();
+        QCOMPARE(db.conn.scalar(QStringLiteral("select pid from C")).toInt(), 5);
+    }
+
     void cancelBatchRestoresEverything()
     {
         TempDb db;
