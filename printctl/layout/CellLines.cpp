@@ -1,0 +1,78 @@
+#include "Cell.h"
+
+#include "TextMeasure.h"
+
+QString pwCellText(const QString &text, bool mulline)
+{
+    QString s = text;
+    if (!mulline)
+        s.remove(u'\r');
+    s.replace(u'\t', u' ');
+    s.remove(u'\n');
+    return s;
+}
+
+QStringList pwBreakCellLines(QStringView text, float available, const std::function<float(char32_t)> &advance)
+{
+    QStringList lines;
+    QString current;
+    float width = 0;
+    // Widths add up (no kerning), so the growing line is measured one
+    // character at a time instead of again and again as a whole.
+    const auto store = [&] {
+        lines.append(current);
+        current.clear();
+        width = 0;
+        return lines.size() < PwMaxCellLines;
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype start = i;
+        const char32_t ch = pwNextCodePoint(text, i);
+        if (ch == U'\r') {
+            if (!store())
+                return lines;
+            continue;
+        }
+        const float adv = advance(ch);
+        if (width + adv > available && !current.isEmpty() && !store())
+            return lines;
+        current.append(text.mid(start, i - start));
+        width += adv;
+    }
+    lines.append(current);
+    return lines;
+}
+
+std::array<int, 4> pwBorderWidths(const QString &mask)
+{
+    std::array<int, 4> w{0, 0, 0, 0};
+    if (mask.size() < 4)
+        return w;
+    for (int i = 0; i < 4; ++i) {
+        const QChar c = mask[i];
+        w[i] = c.isDigit() && c.unicode() < 128 ? c.digitValue() : 1;
+    }
+    return w;
+}
+
+QString pwColumnBoxBorder(bool hsplit, int index, int count, bool outer, bool inner)
+{
+    if (outer && inner)
+        return QStringLiteral("1111");
+    if (!outer && !inner)
+        return QStringLiteral("0000");
+    // Rows: first, middle, last box; columns: outer only, inner only.
+    static const char *const sideBySide[3][2] = {{"1101", "0010"}, {"0101", "1010"}, {"0111", "1000"}};
+    static const char *const stacked[3][2] = {{"1110", "0001"}, {"1010", "0101"}, {"1011", "0100"}};
+    const int position = index == 0 ? 0 : (index == count - 1 ? 2 : 1);
+    const auto &table = hsplit ? sideBySide : stacked;
+    return QLatin1String(table[position][outer ? 0 : 1]);
+}
+
+QString pwFitColumnText(const QString &strout, int n, bool fillOrCutLeft)
+{
+    if (strout.size() > n)
+        return fillOrCutLeft ? strout.right(n) : strout.left(n);
+    const QString pad(n - strout.size(), u' ');
+    return fillOrCutLeft ? pad + strout : strout + pad;
+}
