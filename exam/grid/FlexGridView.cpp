@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 // Editors with the column's edit mask; remembers the open editor so that the
@@ -55,6 +56,22 @@ private:
 
 namespace {
 
+// The fixed header column: grid row numbers. Its width follows the digits of
+// the last row number; Qt's own measure lays out a couple of hundred section
+// texts, which made every appended row of a large grid slow.
+class RowHeader : public QHeaderView
+{
+public:
+    explicit RowHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    QSize sizeHint() const override
+    {
+        const int digits = int(QString::number(std::max(count(), 1)).size());
+        const int text = fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('8')));
+        return {text + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 6, defaultSectionSize()};
+    }
+};
+
 // Button and shift values of the grid's mouse events.
 int buttonCode(Qt::MouseButton b)
 {
@@ -80,6 +97,7 @@ int shiftCode(Qt::KeyboardModifiers m)
 FlexGridView::FlexGridView(QWidget *parent) : QTableView(parent), m_delegate(new FlexGridDelegate(this))
 {
     setItemDelegate(m_delegate);
+    setVerticalHeader(new RowHeader(this));
     // The grid draws its own selection (background role); the view keeps only
     // the focus cell.
     setSelectionMode(QAbstractItemView::NoSelection);
