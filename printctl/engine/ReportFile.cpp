@@ -1,9 +1,9 @@
 #include "ReportFile.h"
 
+#include "ReportFileText.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -149,10 +149,7 @@ bool readLongPages(Reader &in, ReportContent &c, QString *why)
 
 QByteArray ReportFile::encodePageText(const QString &text)
 {
-    if (text.isEmpty())
-        return {};
-    QStringEncoder enc("GB18030");
-    return enc.encode(text);
+    return pwgb::encode(text);
 }
 
 bool ReportFile::decodePageText(const QByteArray &bytes, QString *text)
@@ -161,11 +158,8 @@ bool ReportFile::decodePageText(const QByteArray &bytes, QString *text)
         text->clear();
         return true;
     }
-    // Files of other installations are GBK, a subset of GB18030.
-    QStringDecoder dec("GB18030", QStringConverter::Flag::Stateless);
-    *text = dec.decode(bytes);
     // A page text is either empty or a run of records, each led by two TABs.
-    return !dec.hasError() && text->startsWith(QLatin1String("\t\t"));
+    return pwgb::decode(bytes, text) && text->startsWith(QLatin1String("\t\t"));
 }
 
 QByteArray ReportFile::innerContent(const ReportContent &c)

@@ -3,6 +3,7 @@
 
 #include "ReportFile.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +145,36 @@ private Q_SLOTS:
         QVERIFY2(back.ok, qPrintable(back.error));
         QCOMPARE(back.content.pages[1], longPage);
         QCOMPARE(back.content.pages[2], c.pages[2]);
+    }
+
+    // The table codec gives the platform converter's bytes for every BMP
+    // character, and reads every two-byte code back as the platform does.
+    void textCodecMatchesPlatform()
+    {
+        QString all = QStringLiteral("\t\t");
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (c < 0xD800 || c > 0xDFFF)
+                all.append(QChar(char16_t(c)));
+        }
+        all += QStringLiteral("𠀀𪚥");
+        const QByteArray ours = ReportFile::encodePageText(all);
+        QCOMPARE(ours, QStringEncoder("GB18030").encode(all));
+        QString back;
+        QVERIFY(ReportFile::decodePageText(ours, &back));
+        QCOMPARE(back, all);
+
+        QByteArray pairs = "\t\t";
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail != 0x7F)
+                    pairs += QByteArray{char(lead), char(trail)};
+            }
+        }
+        QVERIFY(ReportFile::decodePageText(pairs, &back));
+        QCOMPARE(back, QStringDecoder("GB18030").decode(pairs));
+        for (const QByteArray &bad : {QByteArray("\t\t\x80"), QByteArray("\t\t\xff\x40"), QByteArray("\t\t\x81\x7f"),
+                                      QByteArray("\t\t\x81\x30\x81")})
+            QVERIFY(!ReportFile::decodePageText(bad, &back));
     }
 
     void damagedFiles_data()
