@@ -9,6 +9,7 @@ target_sources(kvocore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetCsv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetImport.h ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetImport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetWriter.h ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetWriter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetXlsWriter.h ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetXlsWriter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetTemplates.h ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetTemplates.cpp)
 
 add_executable(kvo-spreadsheet-templates ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetTemplatesTool.cpp)

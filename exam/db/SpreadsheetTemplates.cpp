@@ -1,6 +1,6 @@
 #include "db/SpreadsheetTemplates.h"
 #include "db/SpreadsheetImport.h"
-#include "db/SpreadsheetWriter.h"
+#include "db/SpreadsheetXlsWriter.h"
 
 #include <QDir>
 
@@ -59,7 +59,7 @@ bool writeSpreadsheetTemplates(const QString &folder, QString *error)
         if (!l.hasTemplate)
             continue;
         const QString path = QDir(folder).filePath(spreadsheetTemplateName(l.tableName));
-        if (!writeSpreadsheet(path, spreadsheetColumnList(l.columnList), {}, error))
+        if (!writeXlsTextSheet(path, {spreadsheetColumnList(l.columnList)}, error))
             return false;
     }
     return true;

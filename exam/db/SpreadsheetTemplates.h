@@ -6,8 +6,8 @@
 // The import column list of every table that can be imported, and the
 // template files that come with the program: one per table whose window
 // offers "下载导入模板", named after the table followed by "Template", without
-// extension ("RegTemplate", "[Date]Template"), an .xlsx workbook holding the
-// header row only. The build writes them beside the program
+// extension ("RegTemplate", "[Date]Template"), an Excel 97-2003 workbook
+// (the import format, saved by the download as .xls) holding the header row. The build writes them beside the program
 // (kvo-spreadsheet-templates <bin folder>).
 struct SpreadsheetImportList
 {

@@ -304,7 +304,11 @@ void TestSpreadsheet::templatesCarryImportLists()
     files.sort();
     QCOMPARE(files, QStringList({"CentTemplate", "MarkTemplate", "RegTemplate", "RoomTemplate", "[Date]Template",
                                  "[Sect]Template", "[Time]Template"}));
-    const SpreadsheetTable t = readSpreadsheet(dir.filePath("[Sect]Template"));
+    // The import format itself: an Excel 97-2003 compound file.
+    QFile sect(dir.filePath("[Sect]Template"));
+    QVERIFY(sect.open(QIODevice::ReadOnly));
+    QCOMPARE(sect.read(8).toHex(), QByteArray("d0cf11e0a1b11ae1"));
+    const SpreadsheetTable t = readSpreadsheet(sect.fileName());
     QVERIFY2(t.ok(), qPrintable(t.errorString));
     QCOMPARE(t.header, QStringList({"时段", "开始时间", "单科结束时间", "双科结束时间"}));
     QVERIFY(t.rows.isEmpty());
