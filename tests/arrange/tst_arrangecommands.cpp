@@ -1,0 +1,106 @@
+// The main window's arrangement commands reach ExamAdmin1 with the active
+// window's grid, and never touch another window's rows.
+
+#include "../shell/ShellFixture.h"
+
+#include <QtTest>
+
+namespace {
+
+QStringList columnTexts(FlexGrid *g, int col)
+{
+    QStringList out;
+    for (int r = 1; r < g->rows(); ++r)
+        out << g->TextMatrix(r, col);
+    return out;
+}
+
+} // namespace
+
+class TestArrangeCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandsWired();
+    void initRoomThenSeats();
+    void capacityAsksToSaveFirst();
+    void initTimeAndNextNumbersOnTheirWindows();
+    void commandsIgnoreOtherWindows();
+};
+
+void TestArrangeCommands::commandsWired()
+{
+    ShellFixture f;
+    for (const char *name : {"AutoGenerateExamNum", "GenerateExamNum", "AutoArrangeTimeRoom", "AutoArrangeMixedTimeRoom",
+                             "ArrangeExamRoom", "ArrangeExamTime", "InitRoom", "InitTime", "GetRoomTimeCapacity",
+                             "GetTimeRoomCapacity", "GetNextExamNum"})
+        QVERIFY2(f.form->isCommandWired(QString::fromLatin1(name)), name);
+}
+
+void TestArrangeCommands::initRoomThenSeats()
+{
+    ShellFixture f({"insert into Cent (考点编号,考点名称,地址,试室数量) values ('C1','一中','路1',2),('C2','二中','路2',1)"});
+    f.form->showSettingsForm(SettingsKind::Room);
+    f.prompter.pushText("40");
+    f.form->runCommand("InitRoom");
+    const ScriptedPrompter::Call &ask = f.prompter.calls.last();
+    QCOMPARE(ask.text, QStringLiteral("试室人数？"));
+    QCOMPARE(ask.title, QStringLiteral("输入试室人数"));
+    QCOMPARE(ask.proposed, QStringLiteral("50"));
+    QCOMPARE(columnTexts(f.grid(), 4), QStringList({"01", "02", "01"}));
+    QCOMPARE(columnTexts(f.grid(), 5), QStringList({"40", "40", "40"}));
+    QVERIFY(f.active()->ExamGrid1().Modified());
+}
+
+void TestArrangeCommands::capacityAsksToSaveFirst()
+{
+    ShellFixture f({"insert into Room (试室号,试室人数) values ('01',30),('02',25)",
+                    "insert into [Time] (考试日期,时段,开始时间) values ('2026-01-10',1,'08:30:00'),"
+                    "('2026-01-10',2,'13:30:00')"});
+    f.form->showSettingsForm(SettingsKind::Time);
+    f.active()->ExamGrid1().setModified(true);
+    f.prompter.push(Prompter::Answer::No);
+    f.form->runCommand("GetTimeRoomCapacity");
+    QCOMPARE(f.prompter.calls.size(), 2);
+    QCOMPARE(f.prompter.calls.at(0).title, QStringLiteral("询问"));
+    QCOMPARE(f.prompter.calls.at(0).buttons, Prompter::Buttons::YesNoCancel);
+    QCOMPARE(f.prompter.calls.at(1).text, QStringLiteral("目前所设置的试室及考试时间可容纳110人考试。"));
+    QCOMPARE(f.prompter.calls.at(1).title, QStringLiteral("时间空间总容量"));
+
+    f.prompter.clear();
+    f.prompter.push(Prompter::Answer::Cancel);
+    f.form->runCommand("GetTimeRoomCapacity");
+    QCOMPARE(f.prompter.calls.size(), 1);  // cancelled: no capacity shown
+}
+
+void TestArrangeCommands::initTimeAndNextNumbersOnTheirWindows()
+{
+    ShellFixture f({"insert into [Date] (考试日期,时段) values ('2026-01-10',2)",
+                    "insert into [Sect] (时段,开始时间,单科结束时间,双科结束时间) values "
+                    "(1,'08:30:00','10:00:00','11:00:00'),(2,'13:30:00','15:00:00','16:00:00')",
+                    "insert into Reg (ID,报名批次名称,会计基础,准考证号) values (1,'B1','0','000041'),(2,'B1','1','500007')"});
+    f.form->showSettingsForm(SettingsKind::Time);
+    f.form->runCommand("InitTime");
+    QCOMPARE(columnTexts(f.grid(), 2), QStringList({"1", "2"}));
+    QCOMPARE(f.grid()->rows(), 3);
+
+    f.form->showSettingsForm(SettingsKind::Num);
+    f.form->runCommand("GetNextExamNum");
+    QCOMPARE(columnTexts(f.grid(), 2), QStringList({"000042", "500008"}));
+}
+
+void TestArrangeCommands::commandsIgnoreOtherWindows()
+{
+    ShellFixture f({"insert into Cent (考点编号,考点名称,地址,试室数量) values ('C1','一中','路1',2)"});
+    f.form->showSettingsForm(SettingsKind::Cent);
+    f.form->runCommand("InitRoom");
+    f.form->runCommand("InitTime");
+    f.form->runCommand("AutoArrangeTimeRoom");
+    QCOMPARE(f.grid()->rows(), 2);
+    QCOMPARE(f.grid()->TextMatrix(1, 1), QStringLiteral("C1"));
+    QVERIFY(f.prompter.calls.isEmpty());
+}
+
+QTEST_MAIN(TestArrangeCommands)
+#include "tst_arrangecommands.moc"
