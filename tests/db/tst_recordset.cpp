@@ -270,6 +270,44 @@ private Q_SLOTS:
         QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg")).toInt(), 1);
     }
 
+    void statementForms_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("updatable");
+        QTest::addColumn<QStringList>("firstColumn");
+        QTest::newRow("top 1") << QStringLiteral("SELECT TOP 1 [ID] FROM [Reg] ORDER BY [ID] DESC;") << true
+                               << QStringList{"3"};
+        QTest::newRow("top in a string") << QStringLiteral("select 'top 2' from Reg limit 1") << true
+                                         << QStringList{"top 2"};
+        QTest::newRow("alias") << QStringLiteral("select r.姓名 as 名 from Reg r where r.ID > ?") << true
+                               << QStringList{"b", "c"};
+        QTest::newRow("as alias, where") << QStringLiteral("select 姓名 from Reg as x where 姓名 = 'c'") << true
+                                         << QStringList{"c"};
+        QTest::newRow("subquery in list") << QStringLiteral("select 姓名, (select count(*) from Num) from Reg where ID = 1")
+                                          << true << QStringList{"a"};
+        QTest::newRow("two tables") << QStringLiteral("select 姓名 from Reg, Num where Num.类型 = '单科' and ID = 1")
+                                    << false << QStringList{"a"};
+        QTest::newRow("view") << QStringLiteral("select 姓名 from MarkReg where 报名批次名称 = 'B' and 姓名 = 'a'") << true
+                              << QStringList{"a"};
+    }
+
+    void statementForms()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, updatable);
+        QFETCH(QStringList, firstColumn);
+        TempDb db;
+        db.addReg({{"a", "B", ""}, {"b", "B", ""}, {"c", "B", ""}});
+        RecordSet rs;
+        rs.open(db.conn, sql, RecordSet::UpdateMode::Batch,
+                sql.contains(QLatin1Char('?')) ? QVariantList{1} : QVariantList{});
+        QCOMPARE(rs.isUpdatable(), updatable);
+        QStringList got;
+        for (int p = 0; p < rs.recordCount(); ++p)
+            got << rs.valueAt(p, 0).toString();
+        QCOMPARE(got, firstColumn);
+    }
+
     void computedRowsAreReadOnly()
     {
         TempDb db;
