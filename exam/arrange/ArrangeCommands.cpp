@@ -18,9 +18,13 @@ namespace {
 ExamGrid *gridOf(MainForm &form, const QString &tableName)
 {
     DataWindow *w = form.activeDataWindow();
-    if (!w || w->ExamGrid1().TableName() != tableName)
+    if (!w)
         return nullptr;
-    return &w->ExamGrid1();
+    QString shown = w->ExamGrid1().TableName();
+    shown.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    QString wanted = tableName;
+    wanted.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    return shown.compare(wanted, Qt::CaseInsensitive) == 0 ? &w->ExamGrid1() : nullptr;
 }
 
 // The save question of the commands that re-read or rebuild the rows.
