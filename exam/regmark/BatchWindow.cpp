@@ -1,0 +1,97 @@
+#include "regmark/BatchWindow.h"
+
+#include "regmark/MarkRegForm.h"
+
+#include "db/Common.h"
+#include "db/GetFileName.h"
+#include "grid/ExamGrid.h"
+#include "grid/FlexGrid.h"
+#include "shell/MainForm.h"
+#include "shell/MainMenus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+BatchWindow::BatchWindow(BatchKind kind, QWidget *parent) : DataWindow(parent), m_spec(batchSpec(kind))
+{
+    EditState = ViewState;
+}
+
+QString BatchWindow::batchName() const
+{
+    return windowTitle().remove(m_spec.captionSuffix);
+}
+
+void BatchWindow::BindBatchGrid()
+{
+    ExamGrid &grid = ExamGrid1();
+    grid.Init(Grid1(), &AppConnection::get(), m_spec.tableName, m_spec.fieldList, m_spec.filter(), {batchName()});
+    grid.Sort(QStringLiteral("序号 Asc"));
+    Grid1()->setEditable(FlexGrid::EditableNone);
+    bindGrid();
+}
+
+void BatchWindow::Form_Activate()
+{
+    // The default follows the window activated last, so that rows added or
+    // imported now belong to this batch.
+    m_spec.setBatchDefault(AppConnection::get(), batchName());
+    UpdateStatusLine();
+    adjustMenus();
+}
+
+void BatchWindow::adjustMenus()
+{
+    showModeMenus();
+    if (MainForm *m = mainForm())
+        m->menus().setItemShown(QStringLiteral("MarkView"), true);
+}
+
+void BatchWindow::Import_Click()
+{
+    ExamGrid &grid = ExamGrid1();
+    if (grid.ImportFromXls(GetFileName::ChooseSpreadsheets(), m_spec.importList)) {
+        grid.AutoIncrement(QStringLiteral("序号"), QString());
+        grid.Sort(QStringLiteral("序号 Asc"));
+    }
+    UpdateStatusLine();
+}
+
+void BatchWindow::Save()
+{
+    ExamGrid &grid = ExamGrid1();
+    grid.Save();
+    grid.AutoIncrement(QStringLiteral("序号"), grid.SortExpr());
+}
+
+DataWindow *BatchWindow::OpenMarkReg(const QString &buntchName)
+{
+    auto *view = new MarkRegForm;
+    view->bindMarkReg(m_spec.batchColumn, buntchName);
+    return view;
+}
+
+void BatchWindow::addToolbarMenu(const QString &tag, const QList<QPair<QString, QString>> &items)
+{
+    QAction *button = nullptr;
+    for (QAction *a : Toolbar1()->actions()) {
+        if (a->objectName() == tag)
+            button = a;
+    }
+    auto *tool = button ? qobject_cast<QToolButton *>(Toolbar1()->widgetForAction(button)) : nullptr;
+    if (!tool)
+        return;
+    auto *menu = new QMenu(tool);
+    for (const auto &[caption, command] : items) {
+        QAction *item = menu->addAction(caption);
+        item->setObjectName(command);
+        connect(item, &QAction::triggered, this, [command] {
+            if (MainForm *m = mainForm())
+                m->runCommand(command);
+        });
+    }
+    tool->setMenu(menu);
+    tool->setPopupMode(QToolButton::MenuButtonPopup);
+}

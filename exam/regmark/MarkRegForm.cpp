@@ -1,0 +1,81 @@
+#include "regmark/MarkRegForm.h"
+
+#include "regmark/FlagCounter.h"
+#include "regmark/StatusLines.h"
+
+#include "db/Common.h"
+#include "grid/ExamGrid.h"
+#include "grid/FlexGrid.h"
+#include "shell/MainForm.h"
+#include "shell/MainMenus.h"
+#include "shell/ToolbarIcons.h"
+
+MarkRegForm::MarkRegForm(QWidget *parent)
+    : DataWindow(parent),
+      // 报考类型 is derived by the query with the same single/double rule.
+      m_doubles(new FlagCounter(QStringLiteral("报考类型"),
+                                [](const QString &kind) { return kind == u"双科"; }, this))
+{
+    setObjectName(QStringLiteral("MarkRegForm"));
+    setWindowIcon(ToolbarIcons::icon(QStringLiteral("cert")));
+    EditState = ViewState;
+    const struct
+    {
+        const char16_t *caption;
+        const char *tag;
+        const char *image;
+    } buttons[] = {{u"生成合格证编号", "AutoGenCertNum", "number"},
+                   {u"设置发证日期", "AutoSetCertDate", "calendar"},
+                   {u"打印单科合格证", "PrintCertification1", "print"},
+                   {u"打印双科合格证", "PrintCertification2", "print"}};
+    for (const auto &b : buttons) {
+        const QString caption = QString::fromUtf16(b.caption);
+        addToolbarButton(caption, QLatin1String(b.tag), caption, QLatin1String(b.image));
+    }
+}
+
+const QString &MarkRegForm::fieldList()
+{
+    static const QString list = QStringLiteral(
+        "[准考证号],[身份证号],[姓名],[性别],[报考类型],[会计基础],[财经法规及会计职业道德],[合格证书编号],[发证日期],"
+        "[报名点名称],[考点编号],[考点名称],[考点地址],[考点教室],[座位号],[考试日期],[考试时间],[行政区划编号],[团体编号]");
+    return list;
+}
+
+void MarkRegForm::bindMarkReg(const QString &batchColumn, const QString &batch)
+{
+    ExamGrid &grid = ExamGrid1();
+    grid.Init(Grid1(), &AppConnection::get(), QStringLiteral("MarkReg"), fieldList(),
+              QLatin1Char('[') + batchColumn + QStringLiteral("]=?"), {batch});
+    grid.Sort(QStringLiteral("序号 Asc"));
+    Grid1()->setEditable(FlexGrid::EditableNone);
+    bindGrid();
+}
+
+void MarkRegForm::Form_Activate()
+{
+    UpdateStatusLine();
+    adjustMenus();
+}
+
+void MarkRegForm::adjustMenus()
+{
+    showModeMenus();
+    MainForm *m = mainForm();
+    if (!m)
+        return;
+    MainMenus &menus = m->menus();
+    for (const char *name : {"Save", "EditCurrent", "EditAll", "Cancel", "Import", "MarkView"})
+        menus.setItemShown(QLatin1String(name), false);
+    for (const char *tag : {"Save", "EditCurrent", "EditAll", "Cancel"})
+        menus.setButtonShown(QLatin1String(tag), false);
+}
+
+void MarkRegForm::UpdateStatusLine()
+{
+    MainForm *m = mainForm();
+    if (!m || !ExamGrid1().RS)
+        return;
+    const FlexGrid &g = *Grid1();
+    m->setStatusText(StatusLines::subjects(g.row(), g.rows(), m_doubles->count(g)));
+}

@@ -1,0 +1,75 @@
+#include "regmark/RegMarkCommands.h"
+
+#include "regmark/RegForm.h"
+
+#include "arrange/ExamAdmin.h"
+#include "db/Connection.h"
+#include "db/SpreadsheetTemplates.h"
+#include "grid/BatchDialog.h"
+#include "grid/DataWindow.h"
+#include "grid/ExamGrid.h"
+#include "shell/CommandFrame.h"
+#include "shell/MainForm.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+void openDialog(MainForm &form, BatchDialog *(*make)(QWidget *))
+{
+    std::unique_ptr<BatchDialog> dialog(make(&form));
+    dialog->exec();
+}
+
+void exportActive(MainForm &form)
+{
+    CommandFrame::run([&form] {
+        if (DataWindow *w = form.activeDataWindow())
+            w->ExamGrid1().ExportToXls();
+    });
+}
+
+// The backup and restore commands: the file is copied with the connection
+// closed; the connection and ExamAdmin1's cursors come back even when the
+// copy failed.
+void withConnectionClosed(MainForm &form, bool (ExamAdmin::*copy)())
+{
+    CommandFrame::run({[&form] { form.AppConnection().close(); },
+                       [&form, copy] { (form.ExamAdmin1().*copy)(); },
+                       [&form] { form.AppConnection().open(); },
+                       [&form] { form.ExamAdmin1().OpenArrangementCursors(); }});
+}
+
+} // namespace
+
+void wireRegMarkCommands(MainForm &form)
+{
+    form.wireCommand(QStringLiteral("Reg"), [&form] { openDialog(form, &OpenRegForm); });
+    form.wireCommand(QStringLiteral("Mark"), [&form] { openDialog(form, &OpenMarkForm); });
+    form.wireCommand(QStringLiteral("Import"), [&form] { form.Import_Click(); });
+    form.wireCommand(QStringLiteral("Export"), [&form] { exportActive(form); });
+    form.wireCommand(QStringLiteral("DlTemplate"), [&form] {
+        DataWindow *w = form.activeDataWindow();
+        if (!w)
+            return;
+        const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                             + spreadsheetTemplateName(w->ExamGrid1().TableName());
+        if (!QFileInfo(path).isFile()) {
+            exportActive(form);
+            return;
+        }
+        // The templates are .xlsx workbooks; the copy gets the extension that fits them.
+        CommandFrame::run([&form, path] { form.ExamAdmin1().Download(path, QStringLiteral(".xlsx")); });
+    });
+    form.wireCommand(QStringLiteral("ExportToExamSys"), [&form] {
+        CommandFrame::run([&form] {
+            if (auto *reg = qobject_cast<RegForm *>(form.activeDataWindow()))
+                reg->ExportToExamSys();
+        });
+    });
+    form.wireCommand(QStringLiteral("BackUp"), [&form] { withConnectionClosed(form, &ExamAdmin::DataBackup); });
+    form.wireCommand(QStringLiteral("Restore"), [&form] { withConnectionClosed(form, &ExamAdmin::DataRestore); });
+}
