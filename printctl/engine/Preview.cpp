@@ -113,6 +113,8 @@ void PwPreview::buildToolbar(QWidget *control)
     connect(cb_last, &QPushButton::clicked, this, [this] { goToPage(d->pageCount); });
     connect(Text2, &QLineEdit::returnPressed, this, &PwPreview::pageEntered);
     connect(Combo1, &QComboBox::textActivated, this, &PwPreview::zoomChosen);
+    // A typed zoom that is not in the list: Enter takes it too.
+    connect(Combo1->lineEdit(), &QLineEdit::returnPressed, this, [this] { zoomChosen(Combo1->currentText()); });
     connect(cb_print, &QPushButton::clicked, this, &PwPreview::printClicked);
     connect(cb_page, &QPushButton::clicked, this, &PwPreview::pageSetupClicked);
     connect(cb_open, &QPushButton::clicked, this, &PwPreview::openClicked);

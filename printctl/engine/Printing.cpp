@@ -89,9 +89,10 @@ bool pwSheetSize(int paperSize, int orientation, float *widthTw, float *heightTw
     const QPageSize::PageSizeId id = QPageSize::id(paperSize);
     if (paperSize <= 0 || id == QPageSize::Custom)
         return false;
-    const QSizeF pt = QPageSize::size(id, QPageSize::Point);
-    const float w = float(pt.width() * 20.0);
-    const float h = float(pt.height() * 20.0);
+    // Whole twips of the paper's exact size (A4: 11906 x 16838).
+    const QSizeF mm = QPageSize::size(id, QPageSize::Millimeter);
+    const float w = float(std::lround(mm.width() * 1440.0 / 25.4));
+    const float h = float(std::lround(mm.height() * 1440.0 / 25.4));
     *widthTw = orientation == 2 ? h : w;
     *heightTw = orientation == 2 ? w : h;
     return true;

@@ -207,6 +207,10 @@ private Q_SLOTS:
         // Typed zooms outside 1 … 1000 are refused: they would ask for gigabytes.
         ui->Combo1->textActivated(QStringLiteral("5000"));
         QCOMPARE(pw.Zoom(), int16_t(25));
+        // A zoom typed into the list and confirmed with Enter.
+        ui->Combo1->setEditText(QStringLiteral("80"));
+        QTest::keyClick(ui->Combo1->lineEdit(), Qt::Key_Return);
+        QCOMPARE(pw.Zoom(), int16_t(80));
 
         pw.setToolBarvisible(false);
         QCOMPARE(ui->p1->y(), 0);
