@@ -49,11 +49,32 @@ QString ExamGrid::checkedOrder(const QString &sortExpr, const QString &tableName
     return checkedSortExpression(sortExpr, names);
 }
 
+bool ExamGrid::isBaseTable() const
+{
+    QString name = m_tableName.trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    return m_connection->scalar(QStringLiteral("select type from sqlite_master where name = ? collate nocase"), {name})
+               .toString()
+           == QLatin1String("table");
+}
+
+QString ExamGrid::orderClause(const QString &sortExpr) const
+{
+    // Rows with equal keys keep the table's order, so that the order shown
+    // and the order AutoIncrement numbers are the same.
+    const QString tieBreak = isBaseTable() ? QStringLiteral("rowid") : QString();
+    const QString keys = sortExpr.trimmed().isEmpty() ? QString() : checkedOrder(sortExpr, m_tableName);
+    if (keys.isEmpty() || tieBreak.isEmpty())
+        return keys.isEmpty() ? tieBreak : keys;
+    return keys + QStringLiteral(", ") + tieBreak;
+}
+
 QString ExamGrid::orderedStatement(const QString &sortExpr) const
 {
     if (sortExpr.trimmed().isEmpty())
         return BaseQuery;
-    return BaseQuery + QStringLiteral(" order by ") + checkedOrder(sortExpr, m_tableName);
+    return BaseQuery + QStringLiteral(" order by ") + orderClause(sortExpr);
 }
 
 void ExamGrid::Sort(const QString &newSortExpr)
@@ -77,7 +98,8 @@ void ExamGrid::Init(FlexGrid *newGrid, Connection *newConn, const QString &table
     auto rs = std::make_unique<RecordSet>();
     rs->open(*newConn, query, RecordSet::UpdateMode::Batch, filterParams);
 
-    if (m_grid && m_grid != newGrid && RS && m_grid->DataSource() == RS.get())
+    // Unbind before the old row set goes, so that no grid reads it while it dies.
+    if (m_grid && RS && m_grid->DataSource() == RS.get())
         m_grid->setDataSource(nullptr);
     m_grid = newGrid;
     m_connection = newConn;
@@ -114,13 +136,17 @@ void ExamGrid::DataRefresh()
 void ExamGrid::RandomizeRows(const QString &fieldName)
 {
     requireRows(RS);
-    {
+    if (isBaseTable()) {
+        // One statement over the whole table: 24 random bits over 2^24 give
+        // single-precision values in [0, 1).
+        m_connection->execute(QStringLiteral("update ") + m_tableName + QStringLiteral(" set ") + fieldName
+                              + QStringLiteral(" = (random() & 16777215) / 16777216.0"));
+    } else {
         RecordSet all;
         all.open(*m_connection, QStringLiteral("select ") + fieldName + QStringLiteral(" from ") + m_tableName,
                  RecordSet::UpdateMode::Immediate);
         QRandomGenerator gen(quint32(QDateTime::currentMSecsSinceEpoch()));
         Transaction t(*m_connection);
-        // Single-precision values in [0, 1): 24 random bits over 2^24.
         for (all.moveFirst(); !all.eof(); all.moveNext())
             all.setValue(0, double(gen.bounded(1u << 24)) / double(1u << 24));
         all.close();
@@ -132,9 +158,20 @@ void ExamGrid::RandomizeRows(const QString &fieldName)
 void ExamGrid::AutoIncrement(const QString &fieldName, const QString &sortExpr)
 {
     requireRows(RS);
+    const QString order = orderClause(sortExpr);
+    if (isBaseTable()) {
+        // One statement: each row's number is its place in the ordering.
+        m_connection->execute(QStringLiteral("update ") + m_tableName + QStringLiteral(" set ") + fieldName
+                              + QStringLiteral(" = kvo_order.n from (select rowid as kvo_rid, row_number() over "
+                                               "(order by ")
+                              + order + QStringLiteral(") as n from ") + m_tableName
+                              + QStringLiteral(") as kvo_order where ") + m_tableName
+                              + QStringLiteral(".rowid = kvo_order.kvo_rid"));
+        return;
+    }
     QString statement = QStringLiteral("select ") + fieldName + QStringLiteral(" from ") + m_tableName;
-    if (!sortExpr.trimmed().isEmpty())
-        statement += QStringLiteral(" order by ") + checkedOrder(sortExpr, m_tableName);
+    if (!order.isEmpty())
+        statement += QStringLiteral(" order by ") + order;
     RecordSet all;
     all.open(*m_connection, statement, RecordSet::UpdateMode::Immediate);
     Transaction t(*m_connection);

@@ -108,6 +108,8 @@ Q_SIGNALS:
     void modifiedChanged(bool modified);
 
 private:
+    bool isBaseTable() const;
+    QString orderClause(const QString &sortExpr) const;
     QString orderedStatement(const QString &sortExpr) const;
     QString checkedOrder(const QString &sortExpr, const QString &tableName) const;
 
