@@ -28,6 +28,12 @@ fi
 [ -f "$BUILD/build.ninja" ] || cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" --target bench_spreadsheet -- -j2 >/dev/null
 BENCH="$BUILD/bin/bench_spreadsheet"
+# The command line's import, when it builds: the whole road into Data.KVO.
+CLI=""
+if cmake --build "$BUILD" --target kvo-cli -- -j2 >/dev/null 2>&1 \
+   && "$BUILD/bin/kvo-cli" --help 2>/dev/null | grep -q " import TABLE"; then
+  CLI="$BUILD/bin/kvo-cli"
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -52,7 +58,7 @@ PYEOF
 
 # Runs a command, prints "cpu wall peakMB" of it.
 measure() {
-  /usr/bin/time -f "%U %S %e %M" -o "$work/t" "$@" >/dev/null
+  /usr/bin/time -f "%U %S %e %M" -o "$work/t" "$@" >/dev/null 2>&1
   awk '{ printf "%.3f %.3f %.1f\n", $1 + $2, $3, $4 / 1024 }' "$work/t"
 }
 
@@ -69,9 +75,23 @@ report() {  # label ours theirs
     "$1" "$oc" "$ow" "$om" "$4" "$tc" "$tw" "$(awk -v a="$tc" -v b="$oc" 'BEGIN { print (b > 0 ? a / b : 0) }')"
 }
 
+# A fresh database for each kvo-cli import, so every file lands in an empty Reg.
+cli_import() {
+  rm -f "$work/db.KVO"
+  "$CLI" new-db "$work/db.KVO" >/dev/null 2>&1
+  measure "$CLI" --db "$work/db.KVO" import reg --batch bench "$1"
+}
+
 echo "rows: xlsx $ROWS, xls $XLS_ROWS"
-for f in reg_shared.xlsx reg_inline.xlsx; do
-  report "import $f" "$(measure "$BENCH" "$work/$f")" "$(measure "$PY" -c "$OPENPYXL_READ" "$work/$f")" openpyxl
+echo "'read+insert' reads the sheet and inserts it into an SQLite table in one transaction;"
+echo "'kvo-cli import' is the whole command into Data.KVO (defaults, renumbering of 序号)."
+for f in reg_shared.xlsx reg_inline.xlsx reg.xls; do
+  if [ "$f" = reg.xls ]; then
+    theirs=$(measure "$PY" -c "$XLRD_READ" "$work/$f"); who=xlrd
+  else
+    theirs=$(measure "$PY" -c "$OPENPYXL_READ" "$work/$f"); who=openpyxl
+  fi
+  report "read+insert $f" "$(measure "$BENCH" "$work/$f")" "$theirs" "$who"
+  [ -n "$CLI" ] && report "kvo-cli import $f" "$(cli_import "$work/$f")" "$theirs" "$who"
 done
-report "import reg.xls" "$(measure "$BENCH" "$work/reg.xls")" "$(measure "$PY" -c "$XLRD_READ" "$work/reg.xls")" xlrd
 echo "targets: 5x openpyxl for .xlsx, 3x xlrd for .xls, peak memory under 300 MB"

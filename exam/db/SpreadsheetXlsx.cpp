@@ -432,7 +432,7 @@ bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
         const double d = value.toDouble(&ok);
         if (!ok)
             cell = SpreadsheetCell::fromText(value);
-        else if (style > 0 && size_t(style) < m_dateStyles.size() && m_dateStyles[size_t(style)])
+        else if (style >= 0 && size_t(style) < m_dateStyles.size() && m_dateStyles[size_t(style)])
             cell = SpreadsheetCell::fromSerial(d, m_date1904);
         else
             cell = SpreadsheetCell::fromNumber(d);
