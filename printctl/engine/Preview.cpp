@@ -15,6 +15,7 @@
 #include <QStyle>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -285,24 +286,25 @@ void PwPreview::openClicked()
     d->q->OpenReport(QString());
 }
 
-void PwPreview::saveClicked()
+// Saving needs pages; a document can be saved as a report or as a PDF.
+static void saveDocument(PagewrightPrivate *d, const std::function<bool()> &save, const QString &done)
 {
     if (d->pageCount <= 0) {
         pwMessage(QStringLiteral("不能保存,因为当前没有可供保存的数据"), QStringLiteral("提示信息"));
         return;
     }
-    if (d->q->SaveReport(QString()))
-        pwMessage(QStringLiteral("报表保存为文件成功"), QStringLiteral("提示信息"));
+    if (save())
+        pwMessage(done, QStringLiteral("提示信息"));
+}
+
+void PwPreview::saveClicked()
+{
+    saveDocument(d, [this] { return d->q->SaveReport(QString()); }, QStringLiteral("报表保存为文件成功"));
 }
 
 void PwPreview::pdfClicked()
 {
-    if (d->pageCount <= 0) {
-        pwMessage(QStringLiteral("不能保存,因为当前没有可供保存的数据"), QStringLiteral("提示信息"));
-        return;
-    }
-    if (d->q->SavePdf(QString()))
-        pwMessage(QStringLiteral("报表导出为PDF文件成功"), QStringLiteral("提示信息"));
+    saveDocument(d, [this] { return d->q->SavePdf(QString()); }, QStringLiteral("报表导出为PDF文件成功"));
 }
 
 void PwViewport::mouseReleaseEvent(QMouseEvent *event)

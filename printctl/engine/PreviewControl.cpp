@@ -3,6 +3,7 @@
 #include "Pagewright_p.h"
 #include "Preview.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -113,8 +114,11 @@ void PagewrightPrivate::layoutWindow()
 
 void Pagewright::setZoom(int16_t v)
 {
-    if (v >= 1 && v <= 1000)
-        d->zoom = v;
+    if (v < 1 || v > 1000)
+        return;
+    d->zoom = v;
+    if (d->preview)
+        d->preview->Combo1->setEditText(QString::number(v));
 }
 
 int16_t Pagewright::Zoom() const

@@ -11,7 +11,7 @@
 
 #include <array>
 
-Q_LOGGING_CATEGORY(lcReplay, "pagewright.replay", QtWarningMsg)
+Q_DECLARE_LOGGING_CATEGORY(lcPagewrightEngine)
 
 namespace {
 
@@ -129,7 +129,7 @@ void PagewrightPrivate::replayRecords(int16_t page)
         case Op::Picture:
             replayPicture(this, pw::parseLong(f[1]), single(2), single(3), single(4), single(5));
             break;
-        case Op::None: qCDebug(lcReplay) << "record ignored:" << f[0]; break;
+        case Op::None: qCDebug(lcPagewrightEngine) << "record ignored:" << f[0]; break;
         }
     });
 }

@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcPrinting, "pagewright.printing", QtWarningMsg)
+Q_DECLARE_LOGGING_CATEGORY(lcPagewrightEngine)
 
 QString pwChooseFileToWrite(const QString &title, const QString &filter);
 
@@ -273,7 +273,7 @@ void Pagewright::StartPrint(int16_t pagefrom, int16_t pageto, bool showprint)
         if (page > last)
             break;
         if (!startSheets(d.get(), job)) {
-            qCInfo(lcPrinting) << "printer refused page" << page;
+            qCInfo(lcPagewrightEngine) << "printer refused page" << page;
             printerUnavailable();
             break;
         }

@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcReport, "pagewright.report", QtWarningMsg)
+Q_DECLARE_LOGGING_CATEGORY(lcPagewrightEngine)
 
 namespace {
 
@@ -76,7 +76,7 @@ bool Pagewright::SaveReport(const QString &filen, const QString &themm)
     // Written whole or not at all: a failed save leaves an older file intact
     // and is reported instead of passing for success.
     if (!ReportFile::write(path, content, &error)) {
-        qCInfo(lcReport) << "saving" << path << "failed:" << error;
+        qCInfo(lcPagewrightEngine) << "saving" << path << "failed:" << error;
         pwMessage(QStringLiteral("保存报表文件失败\r") + error, InfoTitle);
         return false;
     }
@@ -100,7 +100,7 @@ bool Pagewright::OpenReport(const QString &filename)
     const ReportReadResult r = ReportFile::read(path);
     resetForReport(d.get());
     if (!r.ok) {
-        qCInfo(lcReport) << "opening" << path << "failed:" << r.error;
+        qCInfo(lcPagewrightEngine) << "opening" << path << "failed:" << r.error;
         d->setBusy(false);
         pwMessage(QStringLiteral("打开报表文件失败,可能是不正确的报表文件格式\r") + r.error,
                   QStringLiteral("打开文件失败"));
