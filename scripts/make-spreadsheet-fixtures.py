@@ -133,6 +133,22 @@ def xls():
     other.add_sheet("报名").write(0, 0, "姓名")
     other.save(os.path.join(OUT, "nosheet1.xls"))
 
+    merged = xlwt.Workbook(encoding="utf-8")
+    ms = merged.add_sheet("Sheet1")
+    ms.write(0, 0, "姓名")
+    ms.write(0, 1, "性别")
+    ms.write_merge(2, 3, 0, 1, "张三")
+    merged.save(os.path.join(OUT, "merged.xls"))
+
+    # A password-protected workbook announces itself by a FILEPASS record right
+    # after BOF; turn the INTERFACEHDR record there into one.
+    path = os.path.join(OUT, "encrypted.xls")
+    wb.save(path)
+    data = open(path, "rb").read()
+    hdr = bytes.fromhex("e1000200b004")
+    assert data.count(hdr) == 1
+    open(path, "wb").write(data.replace(hdr, bytes.fromhex("2f0002000000")))
+
 
 def csv():
     lines = [",".join(HEADER)]

@@ -6,6 +6,7 @@ target_sources(kvocore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetXlsx.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetXmlScanner_p.h ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetXmlScanner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetXls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetBiffScan_p.h ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetBiffScan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetCsv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetImport.h ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetImport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetWriter.h ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetWriter.cpp

@@ -1,6 +1,7 @@
 // Excel 97-2003 workbooks (.xls) through FreeXL, which reads the whole sheet
 // at open; such a sheet holds at most 65,536 rows.
 
+#include "db/SpreadsheetBiffScan_p.h"
 #include "db/SpreadsheetSource_p.h"
 
 #include <QDateTime>
@@ -49,6 +50,12 @@ bool XlsSource::failCode(int code)
 bool XlsSource::open()
 {
     const QByteArray path = QFile::encodeName(m_fileName);
+    const BiffFacts facts = scanBiffWorkbook(m_fileName, QStringLiteral("sheet1"));
+    if (facts.encrypted)
+        return fail(SpreadsheetError::Encrypted, QStringLiteral("工作簿设有密码（已加密），请先在电子表格程序中取消密码"));
+    if (!facts.mergedRange.isEmpty())
+        return fail(SpreadsheetError::MergedCells,
+                    QStringLiteral("工作表“sheet1”含有合并单元格（%1），请先取消合并").arg(facts.mergedRange));
     // A password leaves FreeXL with nothing or garbage; the password flag is
     // read from the open handle, or, when opening failed, from a quick look.
     int rc = freexl_open(path.constData(), &m_handle);

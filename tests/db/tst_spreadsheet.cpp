@@ -112,12 +112,16 @@ void TestSpreadsheet::refusesBadFiles_data()
     QTest::newRow("xls without sheet1") << "nosheet1.xls" << QByteArray() << int(SpreadsheetError::NoSheet) << "sheet1";
     QTest::newRow("empty sheet") << "empty.xlsx" << QByteArray() << int(SpreadsheetError::EmptySheet) << "空";
     QTest::newRow("empty csv") << "empty.csv" << QByteArray("\r\n\r\n") << int(SpreadsheetError::EmptySheet) << "列名";
-    QTest::newRow("encrypted") << "encrypted.xlsx" << QByteArray() << int(SpreadsheetError::Encrypted) << "密码";
+    QTest::newRow("encrypted xlsx") << "encrypted.xlsx" << QByteArray() << int(SpreadsheetError::Encrypted) << "密码";
+    QTest::newRow("encrypted xls") << "encrypted.xls" << QByteArray() << int(SpreadsheetError::Encrypted) << "密码";
     QTest::newRow("truncated xlsx") << "cut.xlsx" << truncated("reg.xlsx") << int(SpreadsheetError::Damaged) << "损坏";
     QTest::newRow("truncated xls") << "cut.xls" << truncated("reg.xls") << int(SpreadsheetError::Damaged) << "损坏";
     QTest::newRow("formula without value") << "formula_nocache.xlsx" << QByteArray()
                                            << int(SpreadsheetError::Formula) << "A2";
-    QTest::newRow("merged cells") << "merged.xlsx" << QByteArray() << int(SpreadsheetError::MergedCells) << "A2:B2";
+    QTest::newRow("merged cells xlsx") << "merged.xlsx" << QByteArray() << int(SpreadsheetError::MergedCells)
+                                       << "A2:B2";
+    QTest::newRow("merged cells xls") << "merged.xls" << QByteArray() << int(SpreadsheetError::MergedCells)
+                                      << "A3:B4";
     QTest::newRow("open quote") << "cut.csv" << QByteArray("姓名\n\"张三\n") << int(SpreadsheetError::Damaged)
                                 << "引号";
 }
