@@ -22,7 +22,6 @@ QString pwChooseFileToWrite(const QString &title, const QString &filter);
 namespace {
 
 const QString InfoTitle = QStringLiteral("提示信息");
-constexpr int UserPaper = 256;
 
 // The control's printer, created on first use: constructing it asks the print
 // system for its default printer, which a document that is only previewed never needs.
@@ -33,30 +32,6 @@ public:
     static QString name() { return QStringLiteral("pagewright-printer"); }
     QPrinter printer{QPrinter::HighResolution};
 };
-
-QPageLayout::Orientation qtOrientation(int orientation)
-{
-    return orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
-
-// The paper of the document as Qt names it (portrait dimensions).
-QPageSize pageSizeOf(const PagewrightPrivate *d)
-{
-    if (d->paperSize != UserPaper) {
-        const QPageSize::PageSizeId id = QPageSize::id(d->paperSize);
-        if (id != QPageSize::Custom)
-            return QPageSize(id);
-    }
-    const float w = std::min(d->scaleWidth, d->scaleHeight);
-    const float h = std::max(d->scaleWidth, d->scaleHeight);
-    return QPageSize(QSizeF(w / 20.0, h / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
-}
-
-// Half to even, as the dialogs' millimetre conversions round.
-int roundEven(double v)
-{
-    return int(std::nearbyint(v));
-}
 
 // Sets up the job's painter on the first sheet actually printed, so that a
 // job without pages sends nothing to the printer.
@@ -84,18 +59,22 @@ void printerUnavailable()
 
 } // namespace
 
-bool pwSheetSize(int paperSize, int orientation, float *widthTw, float *heightTw)
+QPageLayout::Orientation pwQtOrientation(int orientation)
 {
-    const QPageSize::PageSizeId id = QPageSize::id(paperSize);
-    if (paperSize <= 0 || id == QPageSize::Custom)
-        return false;
-    // Whole twips of the paper's exact size (A4: 11906 x 16838).
-    const QSizeF mm = QPageSize::size(id, QPageSize::Millimeter);
-    const float w = float(std::lround(mm.width() * 1440.0 / 25.4));
-    const float h = float(std::lround(mm.height() * 1440.0 / 25.4));
-    *widthTw = orientation == 2 ? h : w;
-    *heightTw = orientation == 2 ? w : h;
-    return true;
+    return orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// The paper of the document as Qt names it (portrait dimensions).
+QPageSize pwPageSizeOf(const PagewrightPrivate *d)
+{
+    if (d->paperSize != PwUserPaper) {
+        const QPageSize::PageSizeId id = QPageSize::id(d->paperSize);
+        if (id != QPageSize::Custom)
+            return QPageSize(id);
+    }
+    const float w = std::min(d->scaleWidth, d->scaleHeight);
+    const float h = std::max(d->scaleWidth, d->scaleHeight);
+    return QPageSize(QSizeF(w / 20.0, h / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
 }
 
 QPrinter *Pagewright::printer()
@@ -117,77 +96,15 @@ int16_t PagewrightPrivate::surfaceDrawWidth() const
     return int16_t(std::clamp<long>(std::lround(float(drawWidth) * printLineTimes), 1, 32767));
 }
 
-int16_t Pagewright::PaperSize() const
-{
-    return d->paperSize;
-}
-
-void Pagewright::setPaperSize(int16_t v)
-{
-    if (v == 0)
-        return;
-    if (v == UserPaper) {
-        d->paperSize = v;
-        return;
-    }
-    if (!pwSheetSize(v, d->orientation, &d->scaleWidth, &d->scaleHeight)) {
-        pwMessage(QStringLiteral("您的当前打印机不支持当前设置的纸张,程序将采用默认的A4纸张\r")
-                      + QStringLiteral("纸张代码%1无效").arg(v),
-                  QStringLiteral("错误提示"));
-        v = 9;
-        pwSheetSize(v, d->orientation, &d->scaleWidth, &d->scaleHeight);
-    }
-    d->paperSize = v;
-}
-
-int16_t Pagewright::Orientation() const
-{
-    return d->orientation;
-}
-
-void Pagewright::setOrientation(int16_t v)
-{
-    if (v == d->orientation)
-        return;
-    d->orientation = v;
-    if (d->paperSize == UserPaper || !pwSheetSize(d->paperSize, v, &d->scaleWidth, &d->scaleHeight)) {
-        // A user-defined sheet turns as it is.
-        const bool wide = d->scaleWidth > d->scaleHeight;
-        if (wide != (v == 2))
-            std::swap(d->scaleWidth, d->scaleHeight);
-    }
-}
-
-void Pagewright::PageSetup()
-{
-    QPrinter *pr = printer();
-    double margins[4] = {double(roundEven(TwipsToMm(d->leftMargin))), double(roundEven(TwipsToMm(d->topMargin))),
-                         double(roundEven(TwipsToMm(d->rightMargin))),
-                         double(roundEven(TwipsToMm(d->bottomMargin)))};
-    pr->setPageSize(pageSizeOf(d.get()));
-    pr->setPageOrientation(qtOrientation(d->orientation));
-    if (!pwShowPageSetup(pr, margins))
-        return;
-    const int chosen = pr->pageLayout().pageSize().windowsId();
-    setPaperSize(int16_t(chosen > 0 ? chosen : 9));
-    setOrientation(pr->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1);
-    setLeftMargin(int16_t(roundEven(MmtoTwips(float(roundEven(margins[0]))))));
-    setTopMargin(int16_t(roundEven(MmtoTwips(float(roundEven(margins[1]))))));
-    setRightMargin(int16_t(roundEven(MmtoTwips(float(roundEven(margins[2]))))));
-    setBottomMargin(int16_t(roundEven(MmtoTwips(float(roundEven(margins[3]))))));
-    MyRefresh();
-    d->layoutWindow();
-}
-
 // PreparePrinter: the printer takes the document's orientation and paper.
 static bool preparePrinter(PagewrightPrivate *d, QPrinter *pr)
 {
     const bool nowhere = pr->outputFormat() == QPrinter::NativeFormat && pr->printerName().isEmpty();
-    if (nowhere || !pr->isValid() || !pr->setPageOrientation(qtOrientation(d->orientation))) {
+    if (nowhere || !pr->isValid() || !pr->setPageOrientation(pwQtOrientation(d->orientation))) {
         printerUnavailable();
         return false;
     }
-    if (!pr->setPageSize(pageSizeOf(d))) {
+    if (!pr->setPageSize(pwPageSizeOf(d))) {
         pwMessage(QStringLiteral("对不起,当前打印机 ") + pr->printerName()
                       + QStringLiteral(" 不支持当前设置的打印纸类型,打印失败\r请通过页面设置来查看当前设置的纸型,改变纸型后再试着打印"),
                   InfoTitle);
@@ -206,8 +123,8 @@ void Pagewright::StartPrint(int16_t pagefrom, int16_t pageto, bool showprint)
     int first = 0;
     int last = 0;
     if (showprint) {
-        pr->setPageSize(pageSizeOf(d.get()));
-        pr->setPageOrientation(qtOrientation(d->orientation));
+        pr->setPageSize(pwPageSizeOf(d.get()));
+        pr->setPageOrientation(pwQtOrientation(d->orientation));
         PwPrintRequest request{pr, d->pageCount};
         if (!pwShowPrintDialog(request))
             return;
@@ -216,7 +133,7 @@ void Pagewright::StartPrint(int16_t pagefrom, int16_t pageto, bool showprint)
         const QPageLayout chosen = pr->pageLayout();
         const int chosenPaper = chosen.pageSize().windowsId();
         const int chosenOrientation = chosen.orientation() == QPageLayout::Landscape ? 2 : 1;
-        const bool paperKnown = d->paperSize != UserPaper && chosenPaper > 0;
+        const bool paperKnown = d->paperSize != PwUserPaper && chosenPaper > 0;
         if ((paperKnown && chosenPaper != d->paperSize) || chosenOrientation != d->orientation) {
             if (d->reportMode) {
                 const auto answer = pwMessage(
@@ -316,7 +233,7 @@ bool Pagewright::SavePdf(const QString &filen, int16_t pagefrom, int16_t pageto)
     writer.setCreator(QStringLiteral("Pagewright"));
     // A printer's resolution, so that line widths come out as on paper.
     writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(pageSizeOf(d.get()), qtOrientation(d->orientation), QMarginsF()));
+    writer.setPageLayout(QPageLayout(pwPageSizeOf(d.get()), pwQtOrientation(d->orientation), QMarginsF()));
     QPainter painter;
     if (!painter.begin(&writer)) {
         pwMessage(QStringLiteral("保存PDF文件失败,不能写入文件") + path, InfoTitle);

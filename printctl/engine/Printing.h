@@ -2,9 +2,15 @@
 
 #include "Surface.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 
 class QPrinter;
+class PagewrightPrivate;
+
+// The user-defined paper: its size is ScaleWidth x ScaleHeight.
+inline constexpr int PwUserPaper = 256;
 
 // A print job under way: the printer, its painter once the first sheet is
 // started, and the output surface that draws on it.
@@ -19,3 +25,7 @@ struct PwPrintJob
 // Sheet size in twips of a paper size code in an orientation (1 portrait,
 // 2 landscape); false for a code that names no known paper.
 bool pwSheetSize(int paperSize, int orientation, float *widthTw, float *heightTw);
+
+// The document's paper and orientation as Qt names them.
+QPageSize pwPageSizeOf(const PagewrightPrivate *d);
+QPageLayout::Orientation pwQtOrientation(int orientation);
