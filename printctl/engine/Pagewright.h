@@ -216,7 +216,7 @@ public:
     void NewPage();
     // rows (engine/Text.cpp)
     void Newrow(float LSpace = -10000);
-    // page setup (engine/Printing*.cpp)
+    // page setup (engine/PrintingPaper.cpp: paper codes, sheet size, PageSetup)
     int16_t Orientation() const;
     void setOrientation(int16_t v);
     void PageSetup();
