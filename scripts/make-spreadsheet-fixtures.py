@@ -41,7 +41,7 @@ def xlsx_openpyxl():
     wb.save(os.path.join(OUT, "reg.xlsx"))
 
 
-def raw_xlsx(name, sheet_xml, sheet_name="sheet1", date1904=False):
+def raw_xlsx(name, sheet_xml, sheet_name="sheet1", date1904=False, whole=True):
     """A package written by hand: inline strings and cached formula values."""
     ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
     rns = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
@@ -67,7 +67,7 @@ def raw_xlsx(name, sheet_xml, sheet_name="sheet1", date1904=False):
                    '<numFmt numFmtId="164" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts>'
                    '<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="49"/></cellXfs></styleSheet>')
         z.writestr("xl/worksheets/sheet1.xml",
-                   f'<?xml version="1.0"?><worksheet {ns}>{sheet_xml}</worksheet>')
+                   f'<?xml version="1.0"?><worksheet {ns}>{sheet_xml}' + ("</worksheet>" if whole else ""))
 
 
 def inline(ref, text):
@@ -107,6 +107,9 @@ def xlsx_faults():
              '<row r="2">' + inline("A2", "张三") + '</row></sheetData>'
              '<mergeCells count="1"><mergeCell ref="A2:B2"/></mergeCells>')
     raw_xlsx("nosheet1.xlsx", '<sheetData/>', sheet_name="报名")
+    # A sheet whose text stops after a whole row, as a tool that died would leave it.
+    raw_xlsx("cutsheet.xlsx", '<sheetData><row r="1">' + inline("A1", "姓名") + '</row>'
+             '<row r="2">' + inline("A2", "张三") + '</row>', whole=False)
     raw_xlsx("empty.xlsx", '<sheetData/>')
     with zipfile.ZipFile(os.path.join(OUT, "notworkbook.xlsx"), "w") as z:
         z.writestr("readme.txt", "not a workbook")

@@ -31,13 +31,19 @@ public:
         if (unzOpenCurrentFile(m_zip) == UNZ_OK)
             QIODevice::open(QIODevice::ReadOnly);
     }
-    ~UnzipDevice() override
-    {
-        if (isOpen())
-            unzCloseCurrentFile(m_zip);
-    }
+    ~UnzipDevice() override { finish(); }
     bool isSequential() const override { return true; }
     bool failed() const { return m_failed; }
+    // Closes the entry; false when its data did not match its checksum.
+    bool finish()
+    {
+        if (!isOpen())
+            return !m_failed;
+        close();
+        if (unzCloseCurrentFile(m_zip) != UNZ_OK)
+            m_failed = true;
+        return !m_failed;
+    }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -146,6 +152,7 @@ private:
     std::unique_ptr<SpreadsheetXmlScanner> m_xml;
     int m_lastRow = 0;
     bool m_done = false;
+    bool m_sawSheetEnd = false;
 };
 
 bool XlsxSource::locate(const QString &part)
@@ -163,7 +170,7 @@ bool XlsxSource::readPart(const QString &part, const std::function<void(QXmlStre
     QXmlStreamReader xml(&dev);
     xml.setNamespaceProcessing(false);
     parse(xml);
-    if (xml.hasError() || dev.failed())
+    if (xml.hasError() || !dev.finish())
         return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
     return true;
 }
@@ -237,7 +244,7 @@ bool XlsxSource::readSharedStrings(const QString &part)
                 m_strings.reserve(size_t(n));
         }
     }
-    if (dev.failed())
+    if (!dev.finish())
         return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
     return true;
 }
@@ -310,7 +317,8 @@ bool XlsxSource::xmlFailed()
 {
     m_done = true;
     return fail(SpreadsheetError::Damaged,
-                kDamaged.arg(m_sheet->failed() ? QStringLiteral("数据不完整") : m_xml->errorString()));
+                kDamaged.arg(m_sheet->failed() || m_xml->errorString().isEmpty() ? QStringLiteral("数据不完整")
+                                                                                  : m_xml->errorString()));
 }
 
 bool XlsxSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
@@ -323,6 +331,8 @@ bool XlsxSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
     for (Token token = xml.next(); token != Token::End; token = xml.next()) {
         if (token == Token::Error)
             return xmlFailed();
+        if (token == Token::EndElement && xml.name() == "worksheet")
+            m_sawSheetEnd = true;
         if (token != Token::StartElement)
             continue;
         if (xml.name() == "row") {
@@ -349,7 +359,8 @@ bool XlsxSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
                             .arg(QString::fromUtf8(xml.attribute("ref"))));
         }
     }
-    if (m_sheet->failed())
+    // The end of the data must be the end of the sheet, with a sound checksum.
+    if (!m_sawSheetEnd || !m_sheet->finish())
         return xmlFailed();
     m_done = true;
     return false;

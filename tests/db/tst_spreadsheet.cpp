@@ -115,6 +115,8 @@ void TestSpreadsheet::refusesBadFiles_data()
     QTest::newRow("encrypted xlsx") << "encrypted.xlsx" << QByteArray() << int(SpreadsheetError::Encrypted) << "密码";
     QTest::newRow("encrypted xls") << "encrypted.xls" << QByteArray() << int(SpreadsheetError::Encrypted) << "密码";
     QTest::newRow("truncated xlsx") << "cut.xlsx" << truncated("reg.xlsx") << int(SpreadsheetError::Damaged) << "损坏";
+    QTest::newRow("sheet cut after a row") << "cutsheet.xlsx" << QByteArray() << int(SpreadsheetError::Damaged)
+                                           << "不完整";
     QTest::newRow("truncated xls") << "cut.xls" << truncated("reg.xls") << int(SpreadsheetError::Damaged) << "损坏";
     QTest::newRow("formula without value") << "formula_nocache.xlsx" << QByteArray()
                                            << int(SpreadsheetError::Formula) << "A2";
