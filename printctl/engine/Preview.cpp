@@ -146,7 +146,7 @@ void PwPreview::buildViewport(QWidget *control)
     h1->setPageStep(pwPx(500));
     connect(v1, &QScrollBar::valueChanged, this, [this](int v) { p->move(p->x(), -v); });
     connect(h1, &QScrollBar::valueChanged, this, [this](int v) {
-        if (h1->isVisible())
+        if (!h1->isHidden())
             p->move(-v, p->y());
     });
 

@@ -200,6 +200,9 @@ private Q_SLOTS:
         QCOMPARE(ui->p->y(), -ui->v1->maximum());
         ui->drag(QPointF(10, 10), QPointF(10, 100000));
         QCOMPARE(ui->v1->value(), 0);
+        // The horizontal bar moves the page sideways.
+        ui->h1->setValue(ui->h1->maximum());
+        QCOMPARE(ui->p->x(), -ui->h1->maximum());
 
         ui->Combo1->textActivated(QStringLiteral("25"));
         QVERIFY(ui->h1->isHidden());
