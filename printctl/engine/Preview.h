@@ -97,7 +97,7 @@ public:
     // Drag of the page picture: the point grabbed at `origin` is now at `pos`.
     void drag(const QPointF &origin, const QPointF &pos);
 
-    // Handlers of the toolbar, public for the tests' sake of reading them.
+    // Handlers of the toolbar and the context menu.
     void goToPage(int page);
     void pageEntered();
     void zoomChosen(const QString &text);
