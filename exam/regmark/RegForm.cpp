@@ -43,7 +43,9 @@ void RegForm::RandomizeRows_Click()
 {
     ExamGrid &grid = ExamGrid1();
     grid.RandomizeRows(QStringLiteral("序号"));
-    grid.DataRefresh();
+    // RandomizeRows has just read the rows again in their new order; what
+    // is left of a refresh is clearing the modified mark.
+    grid.setModified(false);
 }
 
 void RegForm::ExportToExamSys()
