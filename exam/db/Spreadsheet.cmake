@@ -1,4 +1,5 @@
 # Spreadsheet reading and writing, and the import templates written by the build.
+include_guard(GLOBAL)
 target_sources(kvocore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetCell.h ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetReader.h ${CMAKE_CURRENT_LIST_DIR}/SpreadsheetReader.cpp
