@@ -68,6 +68,7 @@ int runOnDatabase(CliContext &ctx, const std::function<int(Connection &, ExamAdm
         return 1;
     }
     Connection &c = *opened.connection;
+    Connection *previous = AppConnection::isInstalled() ? &AppConnection::get() : nullptr;
     AppConnection::install(&c);
     int rc = 1;
     try {
@@ -80,7 +81,7 @@ int runOnDatabase(CliContext &ctx, const std::function<int(Connection &, ExamAdm
         ctx.err << e.message() << "\n";
         rc = 1;
     }
-    AppConnection::install(nullptr);
+    AppConnection::install(previous);
     return rc;
 }
 
