@@ -57,6 +57,16 @@ struct Block
     int row, rowSel, col, colSel, lo, hi;
 };
 
+// The first column headed 会计基础, -1 when the grid has none (everyone single-subject).
+int subjectColumn(const FlexGrid &g)
+{
+    for (int c = 1; c < g.cols(); ++c) {
+        if (g.TextMatrix(0, c) == kSubject)
+            return c;
+    }
+    return -1;
+}
+
 void showSuccess()
 {
     Prompter::current()->message(QStringLiteral("已成功编排全部考生！"), QStringLiteral("成功"), Prompter::Buttons::Ok,
@@ -75,11 +85,7 @@ void ExamAdmin::showShortage(int count, bool withCancel)
 std::vector<int> ExamAdmin::subjectRunEnds(ExamGrid &grid, int lo, int hi)
 {
     FlexGrid *g = grid.grid();
-    int col = -1;
-    for (int c = 1; c < g->cols() && col < 0; ++c) {
-        if (g->TextMatrix(0, c) == kSubject)
-            col = c;
-    }
+    const int col = subjectColumn(*g);
     QStringList flags;
     flags.reserve(std::max(hi - lo + 1, 0));
     for (int r = lo; r <= hi; ++r)
@@ -162,7 +168,7 @@ int ExamAdmin::timeBlocks(ExamGrid &grid, int lo, int hi)
     const std::vector<int> ends = subjectRunEnds(grid, lo, hi);
     const int base = lo;
     FlexGrid *g = grid.grid();
-    const int subjectCol = grid.colIndex(kSubject);
+    const int subjectCol = subjectColumn(*g);
     int last = -1;
     while (lo <= hi && !db.eof()) {
         // One slot takes at most the rooms' capacity.
