@@ -82,26 +82,32 @@ QStringList columnsOf(sqlite3 *db, const QString &name)
     return cols;
 }
 
-QStringList requiredObjects()
+struct Expected
 {
-    return tableNames() + QStringList{QStringLiteral("KvoDefault"), QStringLiteral("MarkReg"),
-                                      QStringLiteral("MarkRegKeyed")};
-}
+    QStringList objects;  // every table and view of the schema, in its order
+    Columns columns;
+};
 
-// The columns every object must have, taken from the schema itself.
-const Columns &expectedColumns()
+// What a database of this kind holds, taken from the schema itself.
+const Expected &expected()
 {
-    static const Columns expected = [] {
-        Columns m;
+    static const Expected e = [] {
+        Expected x;
         sqlite3 *db = nullptr;
         sqlite3_open(":memory:", &db);
         createSchema(db);
-        for (const QString &o : requiredObjects())
-            m.insert(o, columnsOf(db, o));
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid", -1,
+                           &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            x.objects << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        for (const QString &o : std::as_const(x.objects))
+            x.columns.insert(o, columnsOf(db, o));
         sqlite3_close(db);
-        return m;
+        return x;
     }();
-    return expected;
+    return e;
 }
 
 // Reads the file header: a clear text for files that are no database at all,
@@ -136,12 +142,12 @@ QString checkHeader(const QString &path)
 QString verify(Connection &c)
 {
     try {
-        const Columns &expected = expectedColumns();
-        for (const QString &o : requiredObjects()) {
+        const Expected &want = expected();
+        for (const QString &o : want.objects) {
             const QStringList have = columnsOf(c.handle(), o);
             if (have.isEmpty())
                 return QStringLiteral("缺少表或查询 %1").arg(o);
-            for (const QString &col : expected.value(o))
+            for (const QString &col : want.columns.value(o))
                 if (!have.contains(col))
                     return QStringLiteral("表 %1 缺少列 %2").arg(o, col);
         }
