@@ -8,6 +8,8 @@
 class Connection;
 class ExamGrid;
 class Pagewright;
+class QDate;
+class QVariant;
 class RecordSet;
 
 // How an arrangement or numbering command ended (the messages have been shown).
@@ -15,6 +17,14 @@ enum class ArrangeOutcome {
     Done,       // every row reached was numbered or arranged
     Cancelled,  // the operator declined a question; nothing more was changed
     Shortage,   // rooms, slots or numbers ran out; the warning has been shown
+};
+
+// How a document routine ended (its messages have been shown).
+enum class DocumentOutcome {
+    Printed,    // the pages are in myp
+    Empty,      // nothing to print ("没有数据可以打印!" or no certificate layout)
+    Cancelled,  // the preview window was closed while the pages were made
+    PageLimit,  // the document reached the control's page limit and was cut short
 };
 
 // The one arrangement object of the run (ExamAdmin1, owned by the main
@@ -120,7 +130,46 @@ public:
     // found to be a sound database of this program. True when restored.
     bool DataRestore();
 
+    // --- Certificate numbers and issue dates (ExamAdminCert.cpp) ---
+    // The pass rule: "单科" needs 财经法规及会计职业道德 >= 60, "双科" both
+    // marks >= 60; a null mark or another kind never passes.
+    static bool Passes(const QVariant &kind, const QVariant &basics, const QVariant &law);
+    // Numbers the passing rows of the mark view from CertNum's range.
+    ArrangeOutcome AutoGenCertNum(ExamGrid &grid);
+    // Gives the passing rows of the mark view the issue date dt.
+    ArrangeOutcome AutoSetCertDate(ExamGrid &grid, const QDate &dt);
+
+    // --- Documents drawn on myp (exam/documents) ---
+    // Admission tickets of the registration rows, four per A4 page.
+    DocumentOutcome PrintAdmissionTicket(ExamGrid &grid);
+    // Sign-in tables: the A3 seat chart and the A4 list, per slot, centre and room.
+    DocumentOutcome PrintSignatureTable1(ExamGrid &grid);
+    DocumentOutcome PrintSignatureTable2(ExamGrid &grid);
+    // Certificates of the mark view's numbered and dated "单科" / "双科" rows.
+    DocumentOutcome PrintCertification1(ExamGrid &grid);
+    DocumentOutcome PrintCertification2(ExamGrid &grid);
+    // One certificate page at the positions of the CertPrt row of certPrtRs.
+    void PrintCert(RecordSet &certPrtRs, const QString &name, const QString &sex, const QString &id,
+                   const QString &certId, const QString &examYear, const QString &certCenter,
+                   const QString &certYear, const QString &certMonth, const QString &certDay);
+    // Text at left/top centimetres from the paper's corner.
+    void PrintText(const QString &tx, double left, double top);
+    // Font size, paper, zero margins and portrait from the CertPrt row of rs.
+    void ApplyCertPageSetup(RecordSet &rs);
+    // A sample certificate with the layout window's current row.
+    DocumentOutcome PrintCertTest(ExamGrid &grid);
+    // The page setup dialog; its paper size goes into the current row's 页面大小.
+    void SetCertPagerSize(ExamGrid &grid);
+
 private:
+    void LayoutTicket(RecordSet &rs, float x, float y);
+    DocumentOutcome printCertifications(ExamGrid &grid, const QString &kind);
+    // False with outcome set when no further page may begin: the preview
+    // window was closed, or the document holds the most pages it may (the
+    // page-limit message has been shown).
+    bool mayBeginPage(DocumentOutcome &outcome);
+    Pagewright &control() const;
+
     Connection &connection() const;
     void ensureCursors();
     void ClearRoomColumns(ExamGrid &grid);

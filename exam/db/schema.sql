@@ -118,6 +118,14 @@ INSERT INTO KvoDefault (tbl, col, value) VALUES
     ('Reg', '团体编号', NULL),
     ('Mark', '成绩批次名称', NULL);
 
+-- Settings of the installation, one row each (the issuing authority
+-- printed on certificates, "发证机关").
+CREATE TABLE KvoSetting (
+    name TEXT PRIMARY KEY,
+    value TEXT
+);
+INSERT INTO KvoSetting (name, value) VALUES ('发证机关', '澄霁市财政局');
+
 -- A row inserted without ID gets the next number after the largest one, so
 -- that imported rows and the numbers of the add-rows command keep increasing
 -- together; a column left out or null gets its current default.

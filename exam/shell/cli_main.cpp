@@ -12,6 +12,7 @@
 // --- verb registrations (one line per area) ---
 void registerArrangeVerbs();
 void registerDbVerbs();
+void registerDocumentVerbs();
 void registerFileVerbs();
 void registerReportVerbs();
 // --- end of verb registrations ---
@@ -21,6 +22,7 @@ static void registerAllVerbs()
     // --- verb register calls ---
     registerArrangeVerbs();
     registerDbVerbs();
+    registerDocumentVerbs();
     registerFileVerbs();
     registerReportVerbs();
     // --- end of verb register calls ---

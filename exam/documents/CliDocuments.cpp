@@ -1,0 +1,262 @@
+// kvo-cli verbs of the documents: print, certnums, certdate, authority.
+// The control starts from the preview window's settings, as in the program.
+
+#include "DocumentRules.h"
+#include "IssuingAuthority.h"
+#include "PreviewSettings.h"
+
+#include "arrange/BoundGrid.h"
+#include "arrange/ExamAdmin.h"
+#include "db/Common.h"
+#include "db/DataFile.h"
+#include "db/DbError.h"
+#include "grid/ExamGrid.h"
+#include "grid/FlexGrid.h"
+#include "shell/CliVerbs.h"
+#include "shell/Prompter.h"
+
+#include "Pagewright.h"
+
+#include <QDate>
+
+#include <functional>
+
+namespace {
+
+const QString PrintUsage = QStringLiteral(
+    "--db FILE print (tickets|signin1|signin2 --batch B | cert1|cert2 (--reg-batch B | --mark-batch M) | "
+    "certtest --type 单科|双科) [--rpf OUT.rpf] [--pdf OUT.pdf]");
+const QString CertNumsUsage = QStringLiteral("--db FILE certnums (--reg-batch B | --mark-batch M) [--overwrite]");
+const QString CertDateUsage =
+    QStringLiteral("--db FILE certdate (--reg-batch B | --mark-batch M) --date YYYY-MM-DD [--overwrite]");
+const QString AuthorityUsage = QStringLiteral("--db FILE authority [NAME]");
+
+struct Options
+{
+    QStringList words;
+    QHash<QString, QString> values; // --name value
+    bool overwrite = false;
+};
+
+bool parse(CliContext &ctx, Options &o)
+{
+    static const QStringList valued{QStringLiteral("--batch"), QStringLiteral("--reg-batch"),
+                                    QStringLiteral("--mark-batch"), QStringLiteral("--rpf"),
+                                    QStringLiteral("--pdf"), QStringLiteral("--type"), QStringLiteral("--date")};
+    const QStringList &a = ctx.args;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QString &w = a.at(i);
+        if (valued.contains(w)) {
+            if (i + 1 >= a.size()) {
+                ctx.err << "kvo-cli: " << w << " 需要一个值\n";
+                return false;
+            }
+            o.values.insert(w.mid(2), a.at(++i));
+        } else if (w == u"--overwrite") {
+            o.overwrite = true;
+        } else if (w.startsWith(QLatin1String("--"))) {
+            ctx.err << "kvo-cli: 未知选项 " << w << "\n";
+            return false;
+        } else {
+            o.words << w;
+        }
+    }
+    return true;
+}
+
+int usageError(CliContext &ctx, const QString &usage)
+{
+    ctx.err << "usage: kvo-cli " << usage << "\n";
+    return 2;
+}
+
+// Opens the database and runs body; database errors are printed and give 1.
+int onDatabase(CliContext &ctx, const std::function<int(Connection &)> &body)
+{
+    DataFile::OpenResult opened = DataFile::openProgramDatabase(ctx.dbPath);
+    if (!opened.ok()) {
+        ctx.err << opened.error << "\n";
+        return 1;
+    }
+    AppConnection::install(opened.connection.get());
+    int rc = 1;
+    try {
+        rc = body(*opened.connection);
+    } catch (const DbError &e) {
+        ctx.err << e.message() << "\n";
+    }
+    AppConnection::install(nullptr);
+    return rc;
+}
+
+// The mark view of a registration or mark batch, as the mark view window binds it.
+struct MarkView
+{
+    FlexGrid flex;
+    ExamGrid grid;
+
+    bool bind(CliContext &ctx, Connection &c, const Options &o)
+    {
+        const bool byReg = o.values.contains(QStringLiteral("reg-batch"));
+        if (byReg == o.values.contains(QStringLiteral("mark-batch"))) {
+            ctx.err << "kvo-cli: 请给出 --reg-batch 或 --mark-batch 之一\n";
+            return false;
+        }
+        const QString column = byReg ? QStringLiteral("报名批次名称") : QStringLiteral("成绩批次名称");
+        const QString batch = o.values.value(byReg ? QStringLiteral("reg-batch") : QStringLiteral("mark-batch"));
+        grid.Init(&flex, &c, QStringLiteral("MarkReg"),
+                  QStringLiteral("[准考证号],[身份证号],[姓名],[性别],[报考类型],[会计基础],[财经法规及会计职业道德],"
+                                 "[合格证书编号],[发证日期],[报名点名称],[考点编号],[考点名称],[考点地址],[考点教室],"
+                                 "[座位号],[考试日期],[考试时间],[行政区划编号],[团体编号]"),
+                  QLatin1Char('[') + column + QStringLiteral("]=?"), {batch});
+        grid.Sort(QStringLiteral("序号 Asc"));
+        if (grid.RS->recordCount() == 0) {
+            ctx.err << "批次“" << batch << "”没有考生。\n";
+            return false;
+        }
+        return true;
+    }
+};
+
+// The answer the next overwrite question gets.
+void answerOverwrite(bool overwrite)
+{
+    if (auto *scripted = dynamic_cast<ScriptedPrompter *>(Prompter::current()))
+        scripted->push(overwrite ? Prompter::Answer::Yes : Prompter::Answer::No);
+}
+
+int writeOutputs(CliContext &ctx, Pagewright &myp, const Options &o)
+{
+    ctx.out << "页数: " << myp.GetPages() << "\n";
+    const QString rpf = o.values.value(QStringLiteral("rpf"));
+    const QString pdf = o.values.value(QStringLiteral("pdf"));
+    if (!rpf.isEmpty() && !myp.SaveReport(rpf)) {
+        ctx.err << "报表文件“" << rpf << "”没有保存。\n";
+        return 1;
+    }
+    if (!pdf.isEmpty() && !myp.SavePdf(pdf)) {
+        ctx.err << "PDF 文件“" << pdf << "”没有保存。\n";
+        return 1;
+    }
+    return 0;
+}
+
+int printVerb(CliContext &ctx)
+{
+    Options o;
+    if (!parse(ctx, o) || o.words.size() != 1)
+        return usageError(ctx, PrintUsage);
+    const QString what = o.words.first();
+    static const QStringList kinds{QStringLiteral("tickets"), QStringLiteral("signin1"), QStringLiteral("signin2"),
+                                   QStringLiteral("cert1"), QStringLiteral("cert2"), QStringLiteral("certtest")};
+    if (!kinds.contains(what))
+        return usageError(ctx, PrintUsage);
+    return onDatabase(ctx, [&](Connection &c) {
+        Pagewright myp;
+        applyPreviewSettings(myp);
+        ExamAdmin admin(&c);
+        admin.Init(&myp);
+        DocumentOutcome outcome = DocumentOutcome::Empty;
+        if (what == u"tickets" || what.startsWith(QLatin1String("signin"))) {
+            const QString batch = o.values.value(QStringLiteral("batch"));
+            if (batch.isEmpty())
+                return usageError(ctx, PrintUsage);
+            BoundGrid g;
+            g.bindBatch(c, batch);
+            outcome = what == u"tickets"   ? admin.PrintAdmissionTicket(g.grid())
+                : what == u"signin1"       ? admin.PrintSignatureTable1(g.grid())
+                                           : admin.PrintSignatureTable2(g.grid());
+        } else if (what == u"certtest") {
+            const QString type = o.values.value(QStringLiteral("type"));
+            if (type != u"单科" && type != u"双科")
+                return usageError(ctx, PrintUsage);
+            BoundGrid g;
+            g.bindSettings(c, SettingsKind::CertPrt);
+            const int col = g.grid().colIndex(QStringLiteral("类型"));
+            for (int r = 1; r <= g.dataRows() && col >= 0; ++r) {
+                if (g.flex().TextMatrix(r, col) == type) {
+                    g.flex().setRow(r);
+                    outcome = admin.PrintCertTest(g.grid());
+                    break;
+                }
+            }
+            if (outcome == DocumentOutcome::Empty)
+                ctx.err << "没有“" << type << "”的合格证打印页面。\n";
+        } else {
+            MarkView view;
+            if (!view.bind(ctx, c, o))
+                return 1;
+            outcome = what == u"cert1" ? admin.PrintCertification1(view.grid) : admin.PrintCertification2(view.grid);
+        }
+        if (outcome == DocumentOutcome::PageLimit) {
+            ctx.err << DocumentRules::pageLimitText() << "：没有写出文件。\n";
+            return 1;
+        }
+        if (outcome == DocumentOutcome::Empty)
+            return 1;
+        return writeOutputs(ctx, myp, o);
+    });
+}
+
+// Runs action on the mark view named by the options, the overwrite question
+// answered by --overwrite.
+int onMarkView(CliContext &ctx, const Options &o, const std::function<ArrangeOutcome(ExamAdmin &, ExamGrid &)> &action)
+{
+    return onDatabase(ctx, [&](Connection &c) {
+        MarkView view;
+        if (!view.bind(ctx, c, o))
+            return 1;
+        ExamAdmin admin(&c);
+        answerOverwrite(o.overwrite);
+        return action(admin, view.grid) == ArrangeOutcome::Done ? 0 : 1;
+    });
+}
+
+int certNumsVerb(CliContext &ctx)
+{
+    Options o;
+    if (!parse(ctx, o) || !o.words.isEmpty())
+        return usageError(ctx, CertNumsUsage);
+    return onMarkView(ctx, o, [](ExamAdmin &admin, ExamGrid &grid) { return admin.AutoGenCertNum(grid); });
+}
+
+int certDateVerb(CliContext &ctx)
+{
+    Options o;
+    if (!parse(ctx, o) || !o.words.isEmpty())
+        return usageError(ctx, CertDateUsage);
+    const QDate date = QDate::fromString(o.values.value(QStringLiteral("date")), Qt::ISODate);
+    if (!date.isValid()) {
+        ctx.err << "kvo-cli: 日期必须写成 YYYY-MM-DD\n";
+        return 2;
+    }
+    return onMarkView(ctx, o, [date](ExamAdmin &admin, ExamGrid &grid) { return admin.AutoSetCertDate(grid, date); });
+}
+
+int authorityVerb(CliContext &ctx)
+{
+    if (ctx.args.size() > 1)
+        return usageError(ctx, AuthorityUsage);
+    return onDatabase(ctx, [&](Connection &c) {
+        if (!ctx.args.isEmpty())
+            IssuingAuthority::set(c, ctx.args.first());
+        ctx.out << IssuingAuthority::get(c) << "\n";
+        return 0;
+    });
+}
+
+} // namespace
+
+void registerDocumentVerbs()
+{
+    CliVerbs::add({QStringLiteral("print"), PrintUsage,
+                   QStringLiteral("admission tickets, sign-in tables, certificates or a test certificate to a report "
+                                  "file and/or PDF"),
+                   printVerb});
+    CliVerbs::add({QStringLiteral("certnums"), CertNumsUsage,
+                   QStringLiteral("certificate numbers for the passing examinees of a mark view"), certNumsVerb});
+    CliVerbs::add({QStringLiteral("certdate"), CertDateUsage,
+                   QStringLiteral("issue date for the passing examinees of a mark view"), certDateVerb});
+    CliVerbs::add({QStringLiteral("authority"), AuthorityUsage,
+                   QStringLiteral("show or set the issuing authority printed on certificates"), authorityVerb});
+}

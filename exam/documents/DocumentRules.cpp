@@ -1,0 +1,52 @@
+#include "DocumentRules.h"
+
+#include "db/RecordSet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+namespace DocumentRules {
+
+QString fieldText(const RecordSet &rs, const QString &name)
+{
+    const QVariant v = rs.value(name);
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return v.isNull() ? QString() : v.toString();
+    }
+}
+
+QString ticketCategory(const QString &basics, const QString &law)
+{
+    if (basics == u"1" && law == u"1")
+        return QStringLiteral("双科");
+    if (law == u"1")
+        return QStringLiteral("单科");
+    return {};
+}
+
+QString signInKind(const RecordSet &rs)
+{
+    return fieldText(rs, QStringLiteral("会计基础")) + fieldText(rs, QStringLiteral("财经法规与会计职业道德"));
+}
+
+QString groupKey(const RecordSet &rs)
+{
+    return fieldText(rs, QStringLiteral("考试日期")) + fieldText(rs, QStringLiteral("考试时间"))
+        + fieldText(rs, QStringLiteral("考点名称")) + fieldText(rs, QStringLiteral("考点教室"));
+}
+
+QString signInTitle(const RecordSet &rs)
+{
+    return fieldText(rs, QStringLiteral("考试日期")).left(4) + QStringLiteral("年")
+        + fieldText(rs, QStringLiteral("考点名称")) + QStringLiteral("会计从业资格会计专业知识无纸化考试签到表");
+}
+
+} // namespace DocumentRules

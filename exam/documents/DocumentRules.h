@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class RecordSet;
+
+// The rules of the documents that need neither the control nor a database:
+// texts of fields, categories of examinees, groups of the sign-in tables.
+namespace DocumentRules {
+
+// A field as printed: null as empty text, dates as yyyy-MM-dd.
+QString fieldText(const RecordSet &rs, const QString &name);
+
+// The ticket's category: "双科" when both subject flags are "1", "单科" when
+// only the second is, otherwise none (empty: no value cell is drawn).
+QString ticketCategory(const QString &basics, const QString &law);
+
+// The kind of a sign-in row: both subject flags joined, null giving nothing;
+// "11" is a double-subject examinee, any other kind a single-subject one.
+QString signInKind(const RecordSet &rs);
+inline QString kindCategory(const QString &kind)
+{
+    return kind == u"11" ? QStringLiteral("双科") : QStringLiteral("单科");
+}
+// Slot, centre and room of a row joined: the rows of one sign-in table.
+QString groupKey(const RecordSet &rs);
+// "<year>年<centre>会计从业资格会计专业知识无纸化考试签到表".
+QString signInTitle(const RecordSet &rs);
+
+// The control's page limit: no document goes past this page.
+constexpr int MaxPages = 2000;
+inline QString pageLimitText()
+{
+    return QStringLiteral("总页数超出本程序设置的可打印的页数");
+}
+inline QString noDataText()
+{
+    return QStringLiteral("没有数据可以打印!");
+}
+
+} // namespace DocumentRules

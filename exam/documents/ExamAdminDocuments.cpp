@@ -1,0 +1,31 @@
+// What every document routine of ExamAdmin shares: the control and its page limit.
+
+#include "DocumentRules.h"
+
+#include "arrange/ExamAdmin.h"
+#include "db/DbError.h"
+#include "shell/Prompter.h"
+
+#include "Pagewright.h"
+
+Pagewright &ExamAdmin::control() const
+{
+    if (!myp)
+        throw DbError(QStringLiteral("打印控件尚未准备好"));
+    return *myp;
+}
+
+bool ExamAdmin::mayBeginPage(DocumentOutcome &outcome)
+{
+    if (!Printing) {
+        outcome = DocumentOutcome::Cancelled;
+        return false;
+    }
+    if (control().GetPages() >= DocumentRules::MaxPages) {
+        Prompter::current()->message(DocumentRules::pageLimitText(), QStringLiteral("提示"), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Warning);
+        outcome = DocumentOutcome::PageLimit;
+        return false;
+    }
+    return true;
+}

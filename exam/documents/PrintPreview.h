@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class ExamAdmin;
+class Pagewright;
+
+// "打印预览": the window of the one print control myp. Created hidden at
+// start-up; shown before every document; closing it only hides it and, while
+// a document is being made, clears ExamAdmin.Printing so that the routine
+// ends the document at its next test.
+class PrintPreview : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PrintPreview(ExamAdmin &admin, QWidget *parent = nullptr);
+
+    Pagewright &myp() const { return *m_myp; }
+    // Shows the window (centred the first time) and brings it to the front.
+    void showForDocument();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    ExamAdmin &m_admin;
+    Pagewright *m_myp;
+    bool m_shownOnce = false;
+};

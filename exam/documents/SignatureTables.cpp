@@ -1,0 +1,239 @@
+// Sign-in tables: the A3 seat chart and the A4 list, one or more pages for
+// every room of every slot. Heights and positions are single-precision values
+// as the layout was measured with them: the number of seats and rows a page
+// holds depends on their rounding.
+
+#include "DocumentRules.h"
+
+#include "arrange/ExamAdmin.h"
+#include "grid/ExamGrid.h"
+#include "shell/Prompter.h"
+
+#include "Pagewright.h"
+
+#include <cmath>
+
+using namespace DocumentRules;
+
+namespace {
+
+const QString GroupOrder = QStringLiteral("考试日期 Asc,考试时间 Asc,考点名称 Asc,考点教室 Asc,座位号 Asc");
+const QString NoBorder = QStringLiteral("0000");
+const QString AllBorders = QStringLiteral("1111");
+const QString Mixed = QStringLiteral("单科+双科");
+
+// Rows come grouped by slot, centre and room, in seat order; the window keeps
+// this order (and saving renumbers 序号 in it).
+void sortIntoGroups(ExamGrid &grid)
+{
+    QString rest = grid.SortExpr().trimmed();
+    if (rest.startsWith(GroupOrder))
+        rest = rest.mid(GroupOrder.size());
+    while (rest.startsWith(QLatin1Char(',')))
+        rest = rest.mid(1).trimmed();
+    grid.Sort(rest.isEmpty() ? GroupOrder : GroupOrder + QLatin1Char(',') + rest);
+    grid.setModified(true);
+}
+
+// The common start: nothing to print leaves the order as it was.
+bool startSignIn(ExamAdmin &admin, ExamGrid &grid)
+{
+    admin.Printing = true;
+    if (grid.RS->recordCount() == 0) {
+        Prompter::current()->message(noDataText(), appTitle());
+        admin.Printing = false;
+        return false;
+    }
+    sortIntoGroups(grid);
+    return true;
+}
+
+void setMargins(Pagewright &p, float top, float left, float bottom, float right)
+{
+    // An Integer property takes a Single rounded half to even: 15 mm is 850 twips.
+    const auto twips = [&p](float mm) { return int16_t(std::nearbyint(p.MmtoTwips(mm))); };
+    p.setTopMargin(twips(top));
+    p.setLeftMargin(twips(left));
+    p.setBottomMargin(twips(bottom));
+    p.setRightMargin(twips(right));
+}
+
+QString field(const RecordSet &rs, const char16_t *name)
+{
+    return fieldText(rs, QString::fromUtf16(name));
+}
+
+} // namespace
+
+DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
+{
+    Pagewright &p = control();
+    if (!startSignIn(*this, grid))
+        return DocumentOutcome::Empty;
+    RecordSet &rs = *grid.RS;
+
+    setMargins(p, 10, 10, 10, 10);
+    p.setPaperSize(8);
+    p.setOrientation(2);
+    p.NewDoc();
+    const float W = p.GetPrintWidth();
+    const float H = p.GetPrintHeight();
+
+    DocumentOutcome outcome = DocumentOutcome::Printed;
+    QString group;
+    QString room;
+    rs.moveFirst();
+    while (!rs.eof()) {
+        if (!mayBeginPage(outcome))
+            break;
+        p.NewPage();
+        group = groupKey(rs);
+        room = field(rs, u"考点教室");
+        const QString ref = signInKind(rs);
+        QString category = kindCategory(ref);
+        const float c5 = W / 5;
+        const float c8 = W / 8;
+        const float h = H / 9;
+
+        p.NewCellRow(h / 4);
+        p.setFontName(QStringLiteral("宋体"));
+        p.setFontBold(true);
+        p.setFontSize(26);
+        p.CellOut(signInTitle(rs), W, 2, NoBorder, h, true, 1);
+        p.NewCellRow(h / 2);
+        p.setFontSize(14);
+        p.CellOut(QStringLiteral("考试日期：") + field(rs, u"考试日期"), c5, 2, NoBorder);
+        p.CellOut(QStringLiteral("考试时间：") + field(rs, u"考试时间"), c5, 2, NoBorder);
+        p.CellOut(QStringLiteral("讲台"), c5, 2, AllBorders);
+        p.CellOut(QStringLiteral("考点教室：") + room, c5, 2, NoBorder);
+        p.setFontBold(false);
+        p.setFontSize(12);
+        p.NewCellRow(h / 4);
+
+        const QChar cr(13);
+        for (float y = 0; 3 * h + y <= H; y = y + h) {
+            for (float x = 0; c8 + x <= W; x = x + c8) {
+                QString text;
+                if (!rs.eof() && groupKey(rs) == group) {
+                    text = QStringLiteral("座位号：") + field(rs, u"座位号") + cr + cr + cr + QStringLiteral("姓名：")
+                        + field(rs, u"姓名") + cr + QStringLiteral("身份证号：") + cr + field(rs, u"身份证号");
+                    if (signInKind(rs) != ref)
+                        category = Mixed;
+                    rs.moveNext();
+                }
+                p.CellOut(text, c8, 0, AllBorders, h, true, 1);
+            }
+            p.NewCellRow(h);
+        }
+        // The fifth place of the header line, filled once the page's kinds are known.
+        p.setCurrentX(4 * c5);
+        p.setCurrentY(3 * h / 4);
+        p.CellOut(QStringLiteral("考试类别：") + category, c5, 2, NoBorder);
+    }
+    p.EndDoc();
+    Printing = false;
+    return outcome;
+}
+
+DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
+{
+    Pagewright &p = control();
+    if (!startSignIn(*this, grid))
+        return DocumentOutcome::Empty;
+    RecordSet &rs = *grid.RS;
+
+    setMargins(p, 10, 15, 10, 15);
+    p.setPaperSize(9);
+    p.setOrientation(1);
+    p.NewDoc();
+    const float W = p.GetPrintWidth();
+    const float H = p.GetPrintHeight();
+    const float q = W / 4;
+    const float s = W / 6;
+    const float h = H / 42;
+    struct Column { const char16_t *head; const char16_t *field; float width; int16_t align; };
+    const Column columns[] = {
+        {u"座位号", u"座位号", s / 2, 2},       {u"准考证号", u"准考证号", 3 * s / 2, 2},
+        {u"身份证号", u"身份证号", 3 * s / 2, 2}, {u"性别", u"性别", s / 2, 2},
+        {u"姓名", u"姓名", 2 * s / 3, 0},        {u"签名", nullptr, 4 * s / 3, 0},
+    };
+
+    DocumentOutcome outcome = DocumentOutcome::Printed;
+    QString group;
+    QString groupKind;
+    QString room;
+    bool carry = false;
+    rs.moveFirst();
+    while (!rs.eof()) {
+        if (!mayBeginPage(outcome))
+            break;
+        p.NewPage();
+        QString key = groupKey(rs);
+        room = field(rs, u"考点教室");
+        if (key != group) {
+            group = key;
+            groupKind = signInKind(rs);
+        }
+        QString category = kindCategory(groupKind);
+        // The category covers the rest of the group, looked at without moving.
+        const int here = rs.position();
+        for (bool inGroup = true; !rs.eof() && inGroup; rs.moveNext()) {
+            inGroup = groupKey(rs) == group;
+            if (inGroup && signInKind(rs) != groupKind)
+                category = Mixed;
+        }
+        rs.setPosition(here);
+
+        p.NewCellRow(h / 2);
+        p.setFontName(QStringLiteral("宋体"));
+        p.setFontBold(true);
+        p.setFontSize(14);
+        p.CellOut(signInTitle(rs), W, 2, NoBorder, h, true, 1);
+        p.NewCellRow(3 * h / 2);
+        p.setFontSize(10);
+        p.CellOut(QStringLiteral("考试日期：") + field(rs, u"考试日期"), q, 0, NoBorder);
+        p.CellOut(QStringLiteral("考试时间：") + field(rs, u"考试时间"), q, 0, NoBorder);
+        p.CellOut(QStringLiteral("考试类别：") + category, q, 1, NoBorder);
+        p.CellOut(QStringLiteral("考点教室：") + room, q, 1, NoBorder);
+        p.NewCellRow(h);
+        for (const Column &c : columns)
+            p.CellOut(QString::fromUtf16(c.head), c.width, 2, AllBorders, h, true, 1);
+        p.setFontBold(false);
+        p.setFontSize(10);
+        p.NewCellRow(h);
+
+        if (carry) {
+            // The row stood for the group whose invigilator line did not fit.
+            rs.moveNext();
+            if (!rs.eof())
+                key = groupKey(rs);
+            carry = false;
+        }
+        float y = 0;
+        while (y + 5 * h <= H && key == group && !rs.eof()) {
+            for (const Column &c : columns)
+                p.CellOut(c.field ? field(rs, c.field) : QString(), c.width, c.align, AllBorders, h, true, 1);
+            rs.moveNext();
+            if (!rs.eof())
+                key = groupKey(rs);
+            y = y + h;
+            if (y + 5 * h <= H)
+                p.NewCellRow(h);
+        }
+        if (key != group || rs.eof()) {
+            if (y + 7 * h <= H) {
+                p.NewCellRow(2 * h);
+                p.setFontSize(10);
+                p.setFontBold(true);
+                p.CellOut(QStringLiteral("监考员签名：___________________、___________________"), W, 1, NoBorder, h,
+                          true, 2);
+            } else {
+                rs.movePrevious();
+                carry = true;
+            }
+        }
+    }
+    p.EndDoc();
+    Printing = false;
+    return outcome;
+}
