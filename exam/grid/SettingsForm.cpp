@@ -1,0 +1,166 @@
+#include "SettingsForm.h"
+
+#include "ExamGrid.h"
+#include "FlexGrid.h"
+
+#include "db/Common.h"
+#include "db/GetFileName.h"
+#include "shell/MainForm.h"
+#include "shell/MainMenus.h"
+#include "shell/ToolbarIcons.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace {
+
+// The picture of each child toolbar command.
+QString imageOf(const QString &tag)
+{
+    if (tag == u"InitRoom")
+        return QStringLiteral("rooms");
+    if (tag == u"SetNumInRoom")
+        return QStringLiteral("people");
+    if (tag == u"GetTimeRoomCapacity")
+        return QStringLiteral("capacity");
+    if (tag == u"InitTime")
+        return QStringLiteral("calendar");
+    if (tag == u"GetNextExamNum")
+        return QStringLiteral("number");
+    if (tag == u"SetCertPagerSize")
+        return QStringLiteral("page");
+    if (tag == u"PrintCertTest")
+        return QStringLiteral("print");
+    return QString();
+}
+
+const QString kDateFormat = QStringLiteral("yyyy-mm-dd");
+const QString kDateMask = QStringLiteral("0000-00-00");
+const QString kTimeFormat = QStringLiteral("hh:mm");
+const QString kTimeMask = QStringLiteral("00:00");
+
+} // namespace
+
+SettingsForm *SettingsForm::create(SettingsKind kind, QWidget *parent)
+{
+    switch (kind) {
+    case SettingsKind::Cent: return new CentForm(parent);
+    case SettingsKind::Room: return new RoomForm(parent);
+    case SettingsKind::Date: return new DateForm(parent);
+    case SettingsKind::Sect: return new SectForm(parent);
+    case SettingsKind::Time: return new TimeForm(parent);
+    case SettingsKind::Num: return new NumForm(parent);
+    case SettingsKind::CertNum: return new CertNumForm(parent);
+    case SettingsKind::CertPrt: return new CertPrtForm(parent);
+    }
+    return new SettingsForm(kind, parent);
+}
+
+SettingsForm::SettingsForm(SettingsKind kind, QWidget *parent)
+    : DataWindow(parent), m_spec(SettingsForms::spec(kind))
+{
+    setObjectName(m_spec.formName);
+    setWindowTitle(m_spec.caption);
+    setWindowIcon(ToolbarIcons::icon(QStringLiteral("rooms")));
+
+    ExamGrid &grid = ExamGrid1();
+    grid.Init(Grid1(), &AppConnection::get(), m_spec.tableName, m_spec.fieldList, QString());
+    bindGrid();
+    for (const SettingsButton &b : m_spec.buttons)
+        addToolbarButton(b.caption, b.tag, b.toolTip, imageOf(b.tag));
+    EditState = EditAllState;
+
+    FlexGrid *g = Grid1();
+    g->setEditable(FlexGrid::EditableKbdMouse);
+    formatColumns();
+    if (!m_spec.initialSort.isEmpty())
+        grid.Sort(m_spec.initialSort);
+    if (m_spec.typeColumnLocked) {
+        connect(g, &FlexGrid::CellEditRequested, this, &SettingsForm::onCellEditRequested);
+        connect(g, &FlexGrid::SelectionChanged, this, &SettingsForm::onSelectionChanged);
+        if (g->cols() > 2)
+            g->setCol(2);
+    }
+    if (!m_spec.dateColumns.isEmpty() || !m_spec.timeColumns.isEmpty())
+        connect(g, &FlexGrid::CellEditStarting, this, &SettingsForm::onCellEditStarting);
+}
+
+void SettingsForm::formatColumns()
+{
+    FlexGrid *g = Grid1();
+    for (int c : m_spec.dateColumns) {
+        g->setColFormat(c, kDateFormat);
+        g->setColEditMask(c, kDateMask);
+        g->autoSize(c);
+    }
+    for (int c : m_spec.timeColumns) {
+        g->setColFormat(c, kTimeFormat);
+        g->setColEditMask(c, kTimeMask);
+        g->autoSize(c);
+    }
+}
+
+void SettingsForm::onCellEditRequested(int, int col, bool *cancel)
+{
+    if (col == 1)
+        *cancel = true;
+}
+
+void SettingsForm::onSelectionChanged(int, int, int, int newCol)
+{
+    if (newCol == 1 && Grid1()->cols() > 2)
+        Grid1()->setCol(2);
+}
+
+void SettingsForm::onCellEditStarting(int row, int col)
+{
+    FlexGrid *g = Grid1();
+    if (!g->TextMatrix(row, col).isEmpty())
+        return;
+    switch (m_spec.columnFormat(col)) {
+    case ColumnFormat::Date:
+        g->setTextMatrix(row, col, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        break;
+    case ColumnFormat::Time:
+        g->setTextMatrix(row, col, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        break;
+    case ColumnFormat::Plain:
+        break;
+    }
+}
+
+void SettingsForm::UpdateStatusLine()
+{
+    if (MainForm *m = mainForm())
+        m->setStatusText(SettingsForms::statusLine(Grid1()->row(), Grid1()->rows()));
+}
+
+void SettingsForm::adjustMenus()
+{
+    showModeMenus();
+    MainForm *m = mainForm();
+    if (!m)
+        return;
+    MainMenus &menus = m->menus();
+    // The mark view belongs to registration and marks windows.
+    menus.setItemShown(QStringLiteral("MarkView"), false);
+    if (m_spec.presetRowsOnly) {
+        for (const char *name : {"Add", "Del", "Import", "DlTemplate"})
+            menus.setItemShown(QLatin1String(name), false);
+        for (const char *name : {"Add1", "Del1", "Import1"})
+            menus.setPopupItemShown(QLatin1String(name), false);
+        menus.setButtonShown(QStringLiteral("Add"), false);
+        menus.setButtonShown(QStringLiteral("Del"), false);
+    }
+}
+
+void SettingsForm::Form_Activate()
+{
+    UpdateStatusLine();
+    adjustMenus();
+}
+
+void SettingsForm::Import_Click()
+{
+    ExamGrid1().ImportFromXls(GetFileName::ChooseSpreadsheets(), m_spec.fieldList);
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "grid/SettingsFormSpec.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class Connection;
+class DataWindow;
+class ExamAdmin;
+class ExamGrid;
+class FilterForm;
+class MainMenus;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+
+// The program's main window "Examora": the MDI workspace of the data
+// windows, the menu bar, the main toolbar, the status bar and the pop-up
+// menu. It owns the database connection and ExamAdmin1, and routes every
+// command to the active data window or, with that window's ExamGrid1, to
+// ExamAdmin1.
+class MainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainForm(QWidget *parent = nullptr);
+    ~MainForm() override;
+
+    // The one main window of the run (null before it is created).
+    static MainForm *instance();
+
+    // Start-up in order: menus for no data window, the connection opened on
+    // the database file (default: Data.KVO beside the program), the window
+    // maximised, ExamAdmin1 created. False when the database cannot be
+    // opened; the reason has been shown.
+    bool startUp(const QString &databasePath = {});
+
+    Connection &AppConnection() const;
+    ExamAdmin &ExamAdmin1() const;
+    MainMenus &menus() const { return *m_menus; }
+    QMdiArea *workspace() const { return m_workspace; }
+    QStatusBar *StatusBar1() const;
+    QMenu *PopUp1() const;
+    FilterForm *filterForm();
+
+    // The first status panel.
+    QString statusText() const;
+    void setStatusText(const QString &text);
+
+    // The active data window (the MDI child with the focus), null when none.
+    DataWindow *activeDataWindow() const { return m_active; }
+    // The open data windows in load order.
+    QList<DataWindow *> dataWindows() const;
+
+    // Puts a new data window into the workspace, maximised, and focuses it.
+    void addDataWindow(DataWindow *window);
+    // Focuses an open data window.
+    void activate(DataWindow *window);
+    // Loads the settings window if needed, shows and focuses it.
+    DataWindow *showSettingsForm(SettingsKind kind);
+    // The open settings window of a kind, null when not loaded.
+    DataWindow *settingsForm(SettingsKind kind) const;
+    // Unloads the first window (in load order) with this caption; true when one was found.
+    bool CloseWindowByCaption(const QString &caption);
+
+    // Menu states (for the active window's table and mode).
+    void HideToolMenu();
+    void ShowToolMenu(const QString &tableName);
+    void ViewMenu();
+    void EditAllMenu();
+    void EditCurrentMenu();
+
+    // Runs a command by name, as its menu item, toolbar button or a child
+    // toolbar button does. Commands not yet wired do nothing.
+    void runCommand(const QString &name);
+    bool isCommandWired(const QString &name) const { return m_commands.contains(name); }
+    // Wires a command (the work of the areas that provide it).
+    void wireCommand(const QString &name, std::function<void()> handler);
+
+    // The commands other windows call by name.
+    // Saves the active window; false when the save failed (already reported).
+    bool Save_Click();
+    void Import_Click();
+    void MarkView_Click();
+    void RandomizeRows_Click();
+    void SortByPrevious_Click();
+    void SetNumInRoom_Click();
+    void AdminDivNum_Click();
+    void TeamNum_Click();
+    void About_Click();
+
+    // Editing commands on the active window's grid.
+    void Add_Click();
+    void Del_Click();
+    void Clear_Click();
+    void Copy_Click();
+    void Paste_Click();
+    void Cancel_Click();
+    void Filter_Click();
+    void CancelFilter_Click();
+    void Refresh_Click();
+    void EditAll_Click();
+    void EditCurrent_Click();
+    void QuitEdit_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void wireCommands();
+    void onSubWindowActivated(QMdiSubWindow *sub);
+    void onDataWindowGone(DataWindow *window);
+    void fillWindowsMenu();
+    QMdiSubWindow *subWindowOf(DataWindow *window) const;
+    // The active window's grid; throws when no data window is active.
+    ExamGrid &activeGrid() const;
+    void setColumnDefault(const QString &column, const QString &prompt, const QString &done);
+    // The follow-up question after saving centres, days or sections.
+    void askToInitialise(const QString &tableName, const QString &question, SettingsKind target,
+                         const QString &command);
+
+    bool m_closing = false;
+    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<ExamAdmin> m_examAdmin;
+    MainMenus *m_menus = nullptr;
+    QMdiArea *m_workspace = nullptr;
+    QLabel *m_statusPanel = nullptr;
+    QPointer<FilterForm> m_filterForm;
+    QPointer<DataWindow> m_active;
+    QHash<QString, std::function<void()>> m_commands;
+};

@@ -1,0 +1,217 @@
+// The routing of the main window's commands to the active data window and to
+// ExamAdmin1.
+
+#include "MainForm.h"
+
+#include "Answers.h"
+#include "CaptionRules.h"
+#include "CommandFrame.h"
+#include "MainMenus.h"
+#include "Prompter.h"
+
+#include "arrange/ExamAdmin.h"
+#include "db/ColumnDefaults.h"
+#include "db/DbError.h"
+#include "grid/DataWindow.h"
+#include "grid/ExamGrid.h"
+
+#include <limits>
+
+void MainForm::wireCommands()
+{
+    const auto call = [this](void (MainForm::*handler)()) {
+        return [this, handler] { (this->*handler)(); };
+    };
+    for (const SettingsFormSpec &s : SettingsForms::all()) {
+        // The menu names these windows by their own command names.
+        QString command = s.tableName;
+        command.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        if (command == u"Sect")
+            command = QStringLiteral("Section");
+        const SettingsKind kind = s.kind;
+        m_commands.insert(command, [this, kind] { CommandFrame::run([this, kind] { showSettingsForm(kind); }); });
+    }
+    m_commands.insert(QStringLiteral("Save"), [this] { Save_Click(); });
+    m_commands.insert(QStringLiteral("MarkView"), call(&MainForm::MarkView_Click));
+    m_commands.insert(QStringLiteral("RandomizeRows"), call(&MainForm::RandomizeRows_Click));
+    m_commands.insert(QStringLiteral("SortByPrevious"), call(&MainForm::SortByPrevious_Click));
+    m_commands.insert(QStringLiteral("SetNumInRoom"), call(&MainForm::SetNumInRoom_Click));
+    m_commands.insert(QStringLiteral("AdminDivNum"), call(&MainForm::AdminDivNum_Click));
+    m_commands.insert(QStringLiteral("TeamNum"), call(&MainForm::TeamNum_Click));
+    m_commands.insert(QStringLiteral("About"), call(&MainForm::About_Click));
+    m_commands.insert(QStringLiteral("Add"), call(&MainForm::Add_Click));
+    m_commands.insert(QStringLiteral("Del"), call(&MainForm::Del_Click));
+    m_commands.insert(QStringLiteral("Clear"), call(&MainForm::Clear_Click));
+    m_commands.insert(QStringLiteral("Copy"), call(&MainForm::Copy_Click));
+    m_commands.insert(QStringLiteral("Paste"), call(&MainForm::Paste_Click));
+    m_commands.insert(QStringLiteral("Cancel"), call(&MainForm::Cancel_Click));
+    m_commands.insert(QStringLiteral("Filter"), call(&MainForm::Filter_Click));
+    m_commands.insert(QStringLiteral("CancelFilter"), call(&MainForm::CancelFilter_Click));
+    m_commands.insert(QStringLiteral("Refresh"), call(&MainForm::Refresh_Click));
+    m_commands.insert(QStringLiteral("EditAll"), call(&MainForm::EditAll_Click));
+    m_commands.insert(QStringLiteral("EditCurrent"), call(&MainForm::EditCurrent_Click));
+    m_commands.insert(QStringLiteral("QuitEdit"), call(&MainForm::QuitEdit_Click));
+    m_menus->enableCommands(m_commands.keys());
+}
+
+void MainForm::wireCommand(const QString &name, std::function<void()> handler)
+{
+    m_commands.insert(name, std::move(handler));
+    m_menus->enableCommands(m_commands.keys());
+}
+
+void MainForm::runCommand(const QString &name)
+{
+    const auto it = m_commands.constFind(name);
+    if (it != m_commands.constEnd())
+        (*it)();
+}
+
+ExamGrid &MainForm::activeGrid() const
+{
+    if (!m_active)
+        throw DbError(QStringLiteral("没有打开的数据窗口"));
+    return m_active->ExamGrid1();
+}
+
+bool MainForm::Save_Click()
+{
+    DataWindow *window = m_active;
+    if (!window)
+        return false;
+    QString failure;
+    {
+        BusyCursor busy;
+        try {
+            window->Save();
+        } catch (...) {
+            failure = CommandFrame::describeCurrentException();
+        }
+    }
+    Prompter *p = Prompter::current();
+    if (!failure.isEmpty()) {
+        p->message(QStringLiteral("保存失败！\r\n\r\n") + failure, QStringLiteral("保存"), Prompter::Buttons::Ok,
+                   Prompter::Icon::Critical);
+        return false;
+    }
+    p->message(QStringLiteral("保存成功！"), QStringLiteral("保存"), Prompter::Buttons::Ok,
+               Prompter::Icon::Information);
+    // While the program closes, no new window is opened behind the operator's back.
+    if (m_closing)
+        return true;
+    askToInitialise(QStringLiteral("Cent"), QStringLiteral("考点已变化，需要初始化并设置试室吗？"),
+                    SettingsKind::Room, QStringLiteral("InitRoom"));
+    askToInitialise(QStringLiteral("[Date]"), QStringLiteral("考试日期已变化，需要初始化并设置考试时间吗？"),
+                    SettingsKind::Time, QStringLiteral("InitTime"));
+    askToInitialise(QStringLiteral("[Sect]"), QStringLiteral("考试时段已变化，需要初始化并设置考试时间吗？"),
+                    SettingsKind::Time, QStringLiteral("InitTime"));
+    return true;
+}
+
+void MainForm::askToInitialise(const QString &tableName, const QString &question, SettingsKind target,
+                               const QString &command)
+{
+    // Each step looks at the window active now: after a Yes the target window is.
+    if (!m_active || m_active->ExamGrid1().TableName() != tableName)
+        return;
+    if (Prompter::current()->message(question, QStringLiteral("询问"), Prompter::Buttons::YesNo,
+                                     Prompter::Icon::Question) != Prompter::Answer::Yes)
+        return;
+    CommandFrame::run([this, target] { showSettingsForm(target); });
+    runCommand(command);
+}
+
+void MainForm::Import_Click()
+{
+    CommandFrame::run([this] {
+        DataWindow *window = m_active;
+        if (window && CommandFrame::askSaveFirst(window->ExamGrid1().Modified(), [window] { window->Save(); }))
+            window->Import_Click();
+    });
+}
+
+void MainForm::RandomizeRows_Click()
+{
+    CommandFrame::run([this] {
+        DataWindow *window = m_active;
+        if (!window || !window->hasRandomizeRows())
+            return;
+        if (CommandFrame::askSaveFirst(window->ExamGrid1().Modified(), [window] { window->Save(); }))
+            window->RandomizeRows_Click();
+    });
+}
+
+void MainForm::SortByPrevious_Click()
+{
+    CommandFrame::run([this] {
+        ExamAdmin1().SortByPreviousArrangement(activeGrid());
+    });
+}
+
+void MainForm::SetNumInRoom_Click()
+{
+    CommandFrame::run([this] {
+        ExamGrid &grid = activeGrid();
+        const QString answer =
+            Prompter::current()->inputBox(QStringLiteral("试室人数？"), QStringLiteral("输入试室人数"), QStringLiteral("50"));
+        const int number = roundedAnswer(answer);
+        if (number < 0 || number > std::numeric_limits<qint16>::max())
+            throw DbError(QStringLiteral("试室人数必须在0到%1之间").arg(std::numeric_limits<qint16>::max()));
+        ExamAdmin1().SetNumInRoom(grid, qint16(number));
+    });
+}
+
+void MainForm::setColumnDefault(const QString &column, const QString &prompt, const QString &done)
+{
+    // Outside the command frame, but a database failure is still shown.
+    try {
+        Connection &c = AppConnection();
+        const QString current = ColumnDefaults::columnDefault(c, QStringLiteral("Reg"), column).toString();
+        const QString answer = Prompter::current()->inputBox(prompt, appTitle(), current);
+        if (answer.isEmpty())
+            return;
+        ColumnDefaults::setColumnDefault(c, QStringLiteral("Reg"), column, answer);
+        Prompter::current()->message(done.arg(answer), appTitle());
+    } catch (...) {
+        Prompter::current()->message(CommandFrame::describeCurrentException(), appTitle(), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Critical);
+    }
+}
+
+void MainForm::AdminDivNum_Click()
+{
+    setColumnDefault(QStringLiteral("行政区划编号"), QStringLiteral("请输入默认的行政区划编号"),
+                     QStringLiteral("你已将默入的行政区划编号设为“%1”！"));
+}
+
+void MainForm::TeamNum_Click()
+{
+    setColumnDefault(QStringLiteral("团体编号"), QStringLiteral("请输入默认的团体编号"),
+                     QStringLiteral("你已将默入的团体编号设为“%1”！"));
+}
+
+void MainForm::MarkView_Click()
+{
+    CommandFrame::run([this] {
+        DataWindow *window = m_active;
+        if (!window || !window->hasOpenMarkReg())
+            return;
+        const QString caption = window->windowTitle();
+        const QString viewCaption = CaptionRules::markViewCaption(caption);
+        CloseWindowByCaption(viewCaption);
+        DataWindow *view = window->OpenMarkReg(CaptionRules::batchName(caption));
+        if (!view)
+            return;
+        view->setWindowTitle(viewCaption);
+        addDataWindow(view);
+    });
+}
+
+void MainForm::About_Click()
+{
+    Prompter::current()->message(
+        QStringLiteral("Examora %1\n\n会计从业资格无纸化考试管理：报名、考点与试室设置、考号与考场编排、"
+                       "准考证与签到表打印、成绩与合格证管理。\n\n打印与预览：Pagewright。")
+            .arg(QStringLiteral(KVO_VERSION)),
+        QStringLiteral("关于 Examora"), Prompter::Buttons::Ok, Prompter::Icon::Information);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// A main window over a fresh temporary database, driven by scripted answers.
+
+#include "db/Connection.h"
+#include "db/DataFile.h"
+#include "grid/DataWindow.h"
+#include "grid/ExamGrid.h"
+#include "grid/FlexGrid.h"
+#include "shell/MainForm.h"
+#include "shell/MainMenus.h"
+#include "shell/Prompter.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+struct ShellFixture
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    std::unique_ptr<PrompterGuard> guard;
+    std::unique_ptr<MainForm> form;
+
+    // Statements run on the fresh database before the main window opens it.
+    explicit ShellFixture(const QStringList &setup = {})
+    {
+        guard = std::make_unique<PrompterGuard>(&prompter);
+        const QString path = dir.filePath(QStringLiteral("Data.KVO"));
+        DataFile::writeFreshDatabase(path);
+        if (!setup.isEmpty()) {
+            Connection c;
+            c.setConnectionString(QStringLiteral("Data Source=") + path);
+            c.open();
+            for (const QString &sql : setup)
+                c.execute(sql);
+        }
+        form = std::make_unique<MainForm>();
+        if (!form->startUp(path))
+            qFatal("start-up failed");
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+
+    ~ShellFixture()
+    {
+        // Nothing may be asked while the fixture goes.
+        form.reset();
+    }
+
+    MainMenus &menus() { return form->menus(); }
+    DataWindow *active() { return form->activeDataWindow(); }
+    FlexGrid *grid() { return active()->Grid1(); }
+
+    // Closes a data window as the operator does (its unload question included).
+    void closeWindow(DataWindow *w)
+    {
+        for (QMdiSubWindow *sub : form->workspace()->subWindowList()) {
+            if (sub->widget() == w)
+                sub->close();
+        }
+        QApplication::processEvents();
+    }
+
+    // Drops the answers and recorded calls so far.
+    void forget() { prompter.clear(); }
+};
