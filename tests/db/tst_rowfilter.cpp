@@ -1,5 +1,6 @@
 // The client-side filter and the check of ordering texts.
 
+#include "db/DateTimeText.h"
 #include "db/DbError.h"
 #include "db/RowFilter.h"
 #include "db/SortExpression.h"
@@ -106,6 +107,52 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
+    }
+
+    // What operators type into date and time cells and filters, in stored form.
+    void dateTimeForms_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("stored");  // "" when refused
+        QTest::newRow("iso") << "2024-05-03" << "2024-05-03";
+        QTest::newRow("short") << "2024-5-3" << "2024-05-03";
+        QTest::newRow("slashes") << "2024/05/03" << "2024-05-03";
+        QTest::newRow("chinese") << "2024年5月3日" << "2024-05-03";
+        QTest::newRow("time") << "8:30" << "08:30:00";
+        QTest::newRow("time with seconds") << "08:30:15" << "08:30:15";
+        QTest::newRow("both") << "2024-5-3 8:30" << "2024-05-03 08:30:00";
+        QTest::newRow("no such day") << "2024-02-30" << "";
+        QTest::newRow("no such hour") << "25:00" << "";
+        QTest::newRow("words") << "明天" << "";
+    }
+
+    void dateTimeForms()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, stored);
+        QCOMPARE(DateTimeText::normalize(input).value_or(QString()), stored);
+        if (!stored.isEmpty())
+            QCOMPARE(DateTimeText::normalize(DateTimeText::toValue(stored)).value_or(QString()), stored);
+    }
+
+    void jetFormat_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("date") << "2024-05-03" << "yyyy-mm-dd" << "2024-05-03";
+        QTest::newRow("time hh:mm") << "08:05:00" << "hh:mm" << "08:05";
+        QTest::newRow("time hh:nn") << "18:30:00" << "HH:NN" << "18:30";
+        QTest::newRow("both") << "2024-05-03 08:05:09" << "yyyy年m月d日 h:mm:ss" << "2024年5月3日 8:05:09";
+        QTest::newRow("not a date") << "abc" << "yyyy" << "abc";
+    }
+
+    void jetFormat()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QCOMPARE(DateTimeText::format(stored, pattern), text);
     }
 
     void sortExpressions_data()
