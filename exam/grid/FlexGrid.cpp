@@ -541,7 +541,7 @@ void FlexGrid::mouseUp(int button)
     Q_EMIT GridMouseUp(button);
 }
 
-void FlexGrid::clickCell(int row, int col, bool extend)
+void FlexGrid::clickCell(int row, int col, bool extend, bool toggle)
 {
     if (!isDataCell(row, col))
         return;
@@ -549,7 +549,7 @@ void FlexGrid::clickCell(int row, int col, bool extend)
         applySelection(m_row, m_col, row, col, true);
         return;
     }
-    if (m_selectionMode == SelectionFree) {
+    if (!toggle || m_selectionMode == SelectionFree) {
         Select(row, col);
         return;
     }

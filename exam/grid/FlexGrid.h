@@ -142,10 +142,11 @@ public:
     // --- What the operator does, raised by a view (or a test). ---
     void mouseDown(int button, int shift);
     void mouseUp(int button);
-    // A left click on a data cell. In list-box mode the row is toggled
-    // (extend: the rows from the cursor to it are selected); in free mode the
-    // selection collapses onto the cell (extend: it is stretched to the cell).
-    void clickCell(int row, int col, bool extend);
+    // A left click on a data cell: the selection collapses onto the cell
+    // (in list-box mode onto its row). extend (Shift) stretches the selection
+    // from the cursor to the cell; toggle (Ctrl, list-box mode) moves the
+    // cursor there and turns the row's selection on or off, keeping the others.
+    void clickCell(int row, int col, bool extend, bool toggle = false);
     // A header click: with ExplorerBar 5, raises SortRequested (ascending,
     // or descending when the column is already sorted ascending).
     void headerClicked(int col);

@@ -227,7 +227,8 @@ void FlexGridView::mousePressEvent(QMouseEvent *event)
         return;
     const QModelIndex idx = indexAt(event->position().toPoint());
     if (idx.isValid())
-        m_grid->clickCell(gridRowOf(idx), idx.column() + 1, event->modifiers() & Qt::ShiftModifier);
+        m_grid->clickCell(gridRowOf(idx), idx.column() + 1, event->modifiers() & Qt::ShiftModifier,
+                          event->modifiers() & Qt::ControlModifier);
 }
 
 void FlexGridView::mouseMoveEvent(QMouseEvent *event)

@@ -275,7 +275,7 @@ void TestExamGrid::deleteSelectedRowsThenCancel()
     QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     // List-box selection: row 2 by the cursor, row 4 toggled on.
     g.Select(2, 1);
-    g.clickCell(4, 1, false);
+    g.clickCell(4, 1, false, true);
     QCOMPARE(g.selectedRows(), 2);
     eg.DeleteRows();
     QCOMPARE(gridColumn(g, 1), QStringList({"C1", "C3", "C5"}));

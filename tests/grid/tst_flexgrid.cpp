@@ -63,13 +63,13 @@ void TestFlexGrid::listBoxClicksToggleRows()
 {
     QAbstractItemModelTester tester(m_g->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_g->Select(2, 1);
-    m_g->clickCell(5, 2, false);
-    m_g->clickCell(4, 1, false);
+    m_g->clickCell(5, 2, false, true);
+    m_g->clickCell(4, 1, false, true);
     QCOMPARE(m_g->selectedRows(), 3);
     QCOMPARE(m_g->selectedRow(0), 2);
     QCOMPARE(m_g->selectedRow(2), 5);
     QCOMPARE(m_g->row(), 4);
-    m_g->clickCell(5, 1, false);  // toggled off again
+    m_g->clickCell(5, 1, false, true);  // toggled off again
     QCOMPARE(m_g->selectedRows(), 2);
     QVERIFY(!m_g->isRowSelected(5));
     // The selection colour marks whole selected rows.
@@ -80,6 +80,10 @@ void TestFlexGrid::listBoxClicksToggleRows()
     QCOMPARE(m_g->selectedRows(), 3);
     QCOMPARE(m_g->selectedRow(0), 3);
     QCOMPARE(m_g->selectedRow(2), 5);
+    // A plain click selects its row alone.
+    m_g->clickCell(2, 1, false);
+    QCOMPARE(m_g->selectedRows(), 1);
+    QCOMPARE(m_g->selectedRow(0), 2);
 }
 
 void TestFlexGrid::freeSelectionIsARectangle()

@@ -56,6 +56,9 @@ void TestFlexGridView::viewMirrorsGrid()
     QCOMPARE(down.last(), QVariantList({1, 0}));
     QCOMPARE(up.last(), QVariantList({1}));
     QCOMPARE(g.row(), 5);
+    QCOMPARE(g.selectedRows(), 1);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(view, 3, 1));
+    QCOMPARE(down.last(), QVariantList({1, 2}));
     QVERIFY(g.isRowSelected(3) && g.isRowSelected(5));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(view, 6, 3));
     QCOMPARE(g.selectionMode(), int(FlexGrid::SelectionFree));
@@ -63,7 +66,7 @@ void TestFlexGridView::viewMirrorsGrid()
     QCOMPARE(g.colSel(), 3);
     QTest::mouseClick(view.viewport(), Qt::RightButton, {}, cellCentre(view, 2, 1));
     QCOMPARE(up.last(), QVariantList({2}));
-    QCOMPARE(g.row(), 5);  // the right button leaves the cursor
+    QCOMPARE(g.row(), 3);  // the right button leaves the cursor
 
     // Keyboard moves the cursor; Shift stretches the selection.
     g.Select(2, 2);
