@@ -239,9 +239,10 @@ bool XlsxSource::readSharedStrings(const QString &part)
         if (xml.name() == "si") {
             m_strings.push_back(xml.isSelfClosing() ? QString() : xml.readRichText());
         } else if (xml.name() == "sst") {
+            // The count is only a hint; a damaged file must not make us reserve gigabytes.
             const qsizetype n = xml.attribute("uniqueCount").toLongLong();
-            if (n > 0 && n < 50'000'000)
-                m_strings.reserve(size_t(n));
+            if (n > 0)
+                m_strings.reserve(size_t(qMin<qsizetype>(n, 1 << 20)));
         }
     }
     if (!dev.finish())
