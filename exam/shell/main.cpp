@@ -1,16 +1,55 @@
 // kvo: the exam administration program.
 
+#include "MainForm.h"
 #include "WidgetPrompter.h"
 
+#include "grid/DataWindow.h"
+#include "grid/SettingsFormSpec.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Examora"));
+    QApplication::setApplicationVersion(QStringLiteral(KVO_VERSION));
+
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("Examora exam administration"));
+    args.addHelpOption();
+    args.addVersionOption();
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Database file (default: Data.KVO beside the program)."),
+                                      QStringLiteral("file"));
+    const QCommandLineOption openOption(QStringLiteral("open"),
+                                        QStringLiteral("Settings window to open at start (CentForm, RoomForm, ...)."),
+                                        QStringLiteral("window"));
+    const QCommandLineOption shotOption(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a picture of the main window to a PNG file and quit."),
+                                        QStringLiteral("png"));
+    args.addOptions({dbOption, openOption, shotOption});
+    args.process(app);
+
     WidgetPrompter prompter;
     PrompterGuard guard(&prompter);
-    // The main window arrives with the shell.
-    prompter.message(QStringLiteral("Examora"), appTitle());
-    return 0;
+
+    MainForm form;
+    prompter.setParent(&form);
+    if (!form.startUp(args.value(dbOption)))
+        return 1;
+    form.showMaximized();
+
+    if (args.isSet(openOption)) {
+        if (const SettingsFormSpec *spec = SettingsForms::find(args.value(openOption)))
+            form.showSettingsForm(spec->kind);
+    }
+    if (args.isSet(shotOption)) {
+        const QString file = args.value(shotOption);
+        QTimer::singleShot(800, &form, [&form, file] {
+            form.grab().save(file);
+            QApplication::quit();
+        });
+    }
+    return app.exec();
 }

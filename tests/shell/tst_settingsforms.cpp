@@ -191,6 +191,7 @@ void TstSettingsForms::savedCentresAskForRooms()
     f.form->showSettingsForm(SettingsKind::Cent);
     QVERIFY(f.grid()->commitEdit(1, 2, QStringLiteral("第一中学")));
     f.forget();
+    f.prompter.push(Prompter::Answer::Ok);
     f.prompter.push(Prompter::Answer::Yes);
     f.form->runCommand(QStringLiteral("Save"));
     QCOMPARE(f.prompter.calls[0].text, QStringLiteral("保存成功！"));
@@ -208,6 +209,7 @@ void TstSettingsForms::savedCentresAskForRooms()
     f.form->showSettingsForm(SettingsKind::Date);
     f.active()->ExamGrid1().setModified(true);
     f.forget();
+    f.prompter.push(Prompter::Answer::Ok);
     f.prompter.push(Prompter::Answer::No);
     f.form->Save_Click();
     QCOMPARE(f.prompter.messages().last(), QStringLiteral("考试日期已变化，需要初始化并设置考试时间吗？"));
