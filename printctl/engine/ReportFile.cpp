@@ -190,7 +190,7 @@ QByteArray ReportFile::innerContent(const ReportContent &c)
         out.append(b.constData(), n);
     }
     if (c.pictureCount() > 0) {
-        putU16(out, 0);
+        putU16(out, 0); // entry 0 stays empty
         for (int i = 1; i < c.pictures.size(); ++i) {
             putU16(out, 1);
             putI32(out, int32_t(c.pictures[i].size()));

@@ -21,7 +21,7 @@ struct PAGEWRIGHT_EXPORT ReportContent
     // followed by one zero byte, as the picture store keeps them.
     QList<QByteArray> pictures = QList<QByteArray>(1);
 
-    int32_t pictureCount() const { return int32_t(pictures.size()) - 1; }
+    int32_t pictureCount() const { return pictures.isEmpty() ? 0 : int32_t(pictures.size()) - 1; }
 };
 
 struct PAGEWRIGHT_EXPORT ReportReadResult
