@@ -5,7 +5,9 @@
 
 #include "db/ColumnDefaults.h"
 #include "db/Common.h"
+#include "db/DbVerbs.h"
 #include "db/RecordSet.h"
+#include "shell/CliVerbs.h"
 
 #include <QFile>
 #include <QtTest>
@@ -238,6 +240,30 @@ private Q_SLOTS:
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), content == "<missing>" ? QStringList()
                                                                                  : QStringList{"Data.KVO"});
+    }
+
+    void commandLineVerbs()
+    {
+        registerDbVerbs();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("copy.KVO"));
+        const auto run = [](const QString &verb, const QString &db, const QStringList &args, QString *out,
+                            QString *err) {
+            QTextStream o(out), e(err);
+            CliContext ctx{db, args, o, e};
+            return CliVerbs::find(verb)->run(ctx);
+        };
+        QString out, err;
+        QCOMPARE(run(QStringLiteral("new-db"), {}, {file}, &out, &err), 0);
+        QCOMPARE(run(QStringLiteral("new-db"), {}, {file}, &out, &err), 1);  // never overwrites
+        QVERIFY(err.contains(file));
+        out.clear();
+        QCOMPARE(run(QStringLiteral("check"), file, {}, &out, &err), 0);
+        QVERIFY2(out.contains(QStringLiteral("\nNum\t2\n")) && out.contains(QStringLiteral("\nCertPrt\t2\n")),
+                 qPrintable(out));
+        err.clear();
+        QCOMPARE(run(QStringLiteral("check"), dir.filePath(QStringLiteral("none.KVO")), {}, &out, &err), 1);
+        QVERIFY(err.contains(QStringLiteral("none.KVO")));
     }
 
     void startupOpensTheShippedFile()
