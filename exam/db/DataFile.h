@@ -14,8 +14,8 @@ namespace DataFile {
 // The tables of a database of this kind, in the order of the schema.
 const QStringList &tableNames();
 
-// "" when c is a database of this kind (every table with its columns and the
-// MarkReg view present); otherwise the reason, in the operator's language.
+// "" when c is a database of this kind (every table and view of the schema
+// present with its columns); otherwise the reason, in the operator's language.
 // Only reads.
 QString verify(Connection &c);
 
