@@ -6,6 +6,7 @@
 #include "db/GetFileName.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
+#include "shell/CommandFrame.h"
 #include "shell/MainForm.h"
 #include "shell/MainMenus.h"
 
@@ -37,7 +38,7 @@ void BatchWindow::Form_Activate()
 {
     // The default follows the window activated last, so that rows added or
     // imported now belong to this batch.
-    m_spec.setBatchDefault(AppConnection::get(), batchName());
+    CommandFrame::run([this] { m_spec.setBatchDefault(AppConnection::get(), batchName()); });
     UpdateStatusLine();
     adjustMenus();
 }

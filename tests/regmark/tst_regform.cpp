@@ -156,6 +156,10 @@ private Q_SLOTS:
         w->ExamGrid1().DeleteRows();
         g->setRow(1);
         QCOMPARE(s.form->statusText(), QStringLiteral("当前行：1 单科人数：3 双科人数：1  总人数：4"));
+        w->ExamGrid1().AddRows(2);
+        g->setTextMatrix(6, col(w, QStringLiteral("会计基础")), QStringLiteral("1"));
+        g->setRow(6);
+        QCOMPARE(s.form->statusText(), QStringLiteral("当前行：6 单科人数：4 双科人数：2  总人数：6"));
         Q_UNUSED(empty);
     }
 
