@@ -108,6 +108,7 @@ void ExamGrid::Init(FlexGrid *newGrid, Connection *newConn, const QString &table
     m_grid->setEditable(FlexGrid::EditableKbdMouse);
     m_grid->setBackColorSel(QColor(216, 255, 216));
     m_grid->clearSortIndicator();
+    m_grid->clearColumnSettings();
 
     m_sortExpr.clear();
     m_tableName = tableName;

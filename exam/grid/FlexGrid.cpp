@@ -494,6 +494,14 @@ void FlexGrid::setColEditMask(int col, const QString &mask)
     Q_EMIT columnSettingsChanged();
 }
 
+void FlexGrid::clearColumnSettings()
+{
+    m_colFormat.clear();
+    m_colEditMask.clear();
+    m_model->cellsChanged(1, 1, rows() - 1, cols() - 1);
+    Q_EMIT columnSettingsChanged();
+}
+
 void FlexGrid::autoSize(int col1, int col2)
 {
     Q_EMIT autoSizeRequested(col1, col2 < 0 ? col1 : col2);

@@ -116,6 +116,8 @@ public:
     void setColFormat(int col, const QString &format);
     QString colEditMask(int col) const;
     void setColEditMask(int col, const QString &mask);
+    // Forgets every column's display format and edit mask (a new binding).
+    void clearColumnSettings();
     // Fits the columns' widths to their contents (on an attached view).
     void autoSize(int col1, int col2 = -1);
 
