@@ -5,6 +5,7 @@
 
 #include "db/ColumnDefaults.h"
 #include "db/CliFiles.h"
+#include "db/GetFileName.h"
 #include "db/ImportAndExport.h"
 #include "db/SpreadsheetReader.h"
 #include "grid/ExamGrid.h"
@@ -113,7 +114,11 @@ private Q_SLOTS:
         Bound w;
         auto [f, p, g, eg] = w.parts();
         bindBatch(f, eg, g, QStringLiteral("b"));
-        QVERIFY(!eg.ImportFromXls({QStringLiteral(" ")}, reg().importList));
+        const QStringList chosen = GetFileName::ChooseSpreadsheets();
+        QCOMPARE(chosen, QStringList{" "});
+        QCOMPARE(p.calls.first().title, QStringLiteral("打开 "));
+        QVERIFY(p.calls.first().multiple);
+        QVERIFY(!eg.ImportFromXls(chosen, reg().importList));
         QVERIFY(p.messages().isEmpty());
         QCOMPARE(f.count(QStringLiteral("Reg")), 0);
     }
@@ -239,6 +244,13 @@ private Q_SLOTS:
         QCOMPARE(t.rows.size(), 3);
         QCOMPARE(t.rows.at(1).at(1).text(), QStringLiteral("110101800101001"));
         QCOMPARE(cli(f.path, {"export", "examsys", "--batch", "无", out}, &err), 1);
+
+        const QString backup = f.file(QStringLiteral("copy.KVO"));
+        QCOMPARE(cli(f.path, {"backup", backup}), 0);
+        QCOMPARE(cli(f.path, {"restore", out}, &err), 1);  // a workbook is no database
+        QCOMPARE(cli(f.path, {"restore", backup}), 0);
+        f.conn->open();
+        QCOMPARE(f.count(QStringLiteral("Reg")), 3);
     }
 };
 
