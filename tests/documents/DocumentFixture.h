@@ -36,10 +36,25 @@ struct Examinee
     QString centre = QStringLiteral("第一中学");
 };
 
-struct DocumentFixture
+// The database, open before anything that reads it is made.
+struct OpenDatabase
 {
     QTemporaryDir dir;
     Connection conn;
+
+    OpenDatabase()
+    {
+        const QString path = dir.filePath(QStringLiteral("Data.KVO"));
+        DataFile::writeFreshDatabase(path);
+        conn.setConnectionString(QStringLiteral("Data Source=") + path);
+        conn.open();
+        AppConnection::install(&conn);
+    }
+    ~OpenDatabase() { AppConnection::install(nullptr); }
+};
+
+struct DocumentFixture : OpenDatabase
+{
     ScriptedPrompter prompter;
     PrompterGuard guard{&prompter};
     Pagewright myp;
@@ -47,15 +62,9 @@ struct DocumentFixture
 
     DocumentFixture()
     {
-        const QString path = dir.filePath(QStringLiteral("Data.KVO"));
-        DataFile::writeFreshDatabase(path);
-        conn.setConnectionString(QStringLiteral("Data Source=") + path);
-        conn.open();
-        AppConnection::install(&conn);
         applyPreviewSettings(myp);
         admin.Init(&myp);
     }
-    ~DocumentFixture() { AppConnection::install(nullptr); }
 
     void addExaminees(const QList<Examinee> &list, const QString &batch = QStringLiteral("B1"))
     {
