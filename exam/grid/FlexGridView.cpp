@@ -259,6 +259,8 @@ void FlexGridView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_PageDown: action = MovePageDown; break;
     case Qt::Key_Home: action = MoveHome; break;
     case Qt::Key_End: action = MoveEnd; break;
+    case Qt::Key_Tab: action = MoveNext; break;
+    case Qt::Key_Backtab: action = MovePrevious; break;
     default:
         QTableView::keyPressEvent(event);
         return;
@@ -268,7 +270,7 @@ void FlexGridView::keyPressEvent(QKeyEvent *event)
         return;
     }
     // Shift stretches the selection from its end; otherwise the cursor moves.
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const bool extend = (event->modifiers() & Qt::ShiftModifier) && event->key() != Qt::Key_Backtab;
     const auto *gridModel = static_cast<FlexGridModel *>(m_grid->model());
     const QModelIndex from = extend ? gridModel->indexOfCell(m_grid->rowSel(), m_grid->colSel()) : currentIndex();
     if (from.isValid() && from != currentIndex())
@@ -297,4 +299,16 @@ bool FlexGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *e
             return false;
     }
     return QTableView::edit(index, trigger, event);
+}
+
+void FlexGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab out of an editor moves the grid's cursor, not only the view's.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!m_grid || (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem))
+        return;
+    const QModelIndex to = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, {});
+    if (to.isValid())
+        m_grid->Select(gridRowOf(to), to.column() + 1);
+    syncCursor();
 }

@@ -75,6 +75,9 @@ void TestFlexGridView::viewMirrorsGrid()
     QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
     QCOMPARE(g.row(), 3);
     QCOMPARE(g.colSel(), 3);
+    QTest::keyClick(&view, Qt::Key_Tab);
+    QCOMPARE(g.col(), 3);
+    QCOMPARE(g.colSel(), 3);
 
     // Header click: sort request and indicator.
     QSignalSpy sort(&g, &FlexGrid::SortRequested);
