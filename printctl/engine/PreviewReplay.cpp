@@ -164,7 +164,13 @@ void Pagewright::MyShowPage(int16_t thelw)
     d->saveDrawingState();
     if (!d->printing) {
         const float z = pwZoomFactor(d->zoom);
-        d->pagePicture.useImage(z * d->scaleWidth, z * d->scaleHeight);
+        // Paging through a document keeps its sheet size: clear the picture
+        // rather than allocating a new one for every page shown.
+        PwSurface &picture = d->pagePicture;
+        if (picture.isImage() && picture.width() == z * d->scaleWidth && picture.height() == z * d->scaleHeight)
+            picture.clear();
+        else
+            picture.useImage(z * d->scaleWidth, z * d->scaleHeight);
         d->applyFontToSurface();
         d->applyPenToSurface();
         if (d->preview)

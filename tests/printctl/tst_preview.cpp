@@ -185,9 +185,10 @@ private Q_SLOTS:
         build(pw, 2);
         PwPreview *ui = pw.ui();
         const QSize at100 = ui->p->size();
-        const qint64 shown = pw.priv()->pagePicture.image()->cacheKey();
+        // A mark on the shown page survives choosing the zoom in effect: no redraw.
+        pw.priv()->pagePicture.image()->setPixel(1, 1, qRgb(255, 0, 0));
         ui->Combo1->textActivated(QStringLiteral("100"));
-        QCOMPARE(pw.priv()->pagePicture.image()->cacheKey(), shown); // not redrawn
+        QCOMPARE(pw.pagePicture().pixel(1, 1), qRgb(255, 0, 0));
 
         ui->Combo1->textActivated(QStringLiteral("200"));
         QCOMPARE(pw.Zoom(), int16_t(200));
