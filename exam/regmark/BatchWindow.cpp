@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <memory>
+
 BatchWindow::BatchWindow(BatchKind kind, QWidget *parent) : DataWindow(parent), m_spec(batchSpec(kind))
 {
     EditState = ViewState;
@@ -69,9 +71,9 @@ void BatchWindow::Save()
 
 DataWindow *BatchWindow::OpenMarkReg(const QString &buntchName)
 {
-    auto *view = new MarkRegForm;
+    auto view = std::make_unique<MarkRegForm>();
     view->bindMarkReg(m_spec.batchColumn, buntchName);
-    return view;
+    return view.release();
 }
 
 void BatchWindow::addToolbarMenu(const QString &tag, const QList<QPair<QString, QString>> &items)
