@@ -75,6 +75,9 @@ SettingsForm::SettingsForm(SettingsKind kind, QWidget *parent)
     formatColumns();
     if (!m_spec.initialSort.isEmpty())
         grid.Sort(m_spec.initialSort);
+    // Settings tables are short: every column can show its longest text.
+    if (g->cols() > 1)
+        g->autoSize(1, g->cols() - 1);
     if (m_spec.typeColumnLocked) {
         connect(g, &FlexGrid::CellEditRequested, this, &SettingsForm::onCellEditRequested);
         connect(g, &FlexGrid::SelectionChanged, this, &SettingsForm::onSelectionChanged);

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -109,6 +110,9 @@ bool MainForm::startUp(const QString &databasePath)
     m_connection = std::move(opened.connection);
     AppConnection::install(m_connection.get());
 
+    // Without a window manager maximising does nothing; fill the screen anyway.
+    if (QScreen *s = screen())
+        setGeometry(s->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 
     m_examAdmin = std::make_unique<ExamAdmin>(m_connection.get());

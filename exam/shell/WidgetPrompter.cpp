@@ -1,18 +1,20 @@
 #include "WidgetPrompter.h"
 
-#include <QCalendarWidget>
-#include <QDialog>
-#include <QDialogButtonBox>
+#include "DateSelector.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
 Prompter::Answer WidgetPrompter::message(const QString &text, const QString &title, Buttons buttons, Icon icon)
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
-    box.setText(text);
+    // Texts carry the classic line breaks (CR, CR LF); data in them is never markup.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(shown);
     switch (icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
@@ -81,18 +83,5 @@ QString WidgetPrompter::chooseSaveFile(const QString &title, const QList<FileFil
 
 std::optional<QDate> WidgetPrompter::chooseDate(const QString &title, const QDate &proposed)
 {
-    QDialog dlg(m_parent);
-    dlg.setWindowTitle(title);
-    auto *layout = new QVBoxLayout(&dlg);
-    auto *cal = new QCalendarWidget(&dlg);
-    cal->setSelectedDate(proposed.isValid() ? proposed : QDate::currentDate());
-    layout->addWidget(cal);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(cal, &QCalendarWidget::activated, &dlg, &QDialog::accept);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return cal->selectedDate();
+    return DateSelector::choose(m_parent, title, proposed);
 }
