@@ -4,10 +4,12 @@
 
 void applyPreviewSettings(Pagewright &myp)
 {
-    myp.setPaperSize(9);
-    myp.setOrientation(1);
+    // A sheet size of its own would make the paper user-defined: the A4 code
+    // comes last and gives the sheet its exact size in twips.
     myp.setScaleWidth(11902);
     myp.setScaleHeight(16830);
+    myp.setOrientation(1);
+    myp.setPaperSize(9);
     myp.setLeftMargin(567);
     myp.setRightMargin(567);
     myp.setTopMargin(850);
