@@ -5,6 +5,7 @@
 
 #include "db/ColumnDefaults.h"
 #include "db/ImportAndExport.h"
+#include "db/SpreadsheetReader.h"
 #include "grid/BatchDialog.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
@@ -218,6 +219,19 @@ private Q_SLOTS:
         s.form->runCommand(QStringLiteral("MarkView"));
         QCOMPARE(s.windowsCaptioned(QStringLiteral("b 报名管理成绩视图")), 1);
         QCOMPARE(s.windowsCaptioned(QStringLiteral("b 成绩管理成绩视图")), 1);
+
+        // No template for the view: the template command exports its rows instead.
+        QString exported;
+        ImportAndExport::setOpener([&exported](const QString &file) {
+            exported = file;
+            return true;
+        });
+        s.form->activate(view);
+        s.form->runCommand(QStringLiteral("DlTemplate"));
+        ImportAndExport::setOpener([](const QString &) { return true; });
+        const SpreadsheetTable t = readSpreadsheet(exported);
+        QCOMPARE(t.header.size(), 19);
+        QCOMPARE(t.rows.size(), 2);
     }
 
     // The backup command closes the connection for the copy and opens it again.
