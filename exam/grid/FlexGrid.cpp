@@ -329,14 +329,19 @@ void FlexGrid::applySelection(int row, int col, int rowSel, int colSel, bool res
 
 void FlexGrid::selectListRange(int from, int to)
 {
-    std::fill(m_listSelected.begin(), m_listSelected.end(), 0);
-    m_listCount = 0;
+    // Moving the cursor row by row must not cost a pass over every row: when
+    // the selected rows are a known range, only that range is cleared.
+    if (m_listIsRange && m_listRangeBottom <= int(m_listSelected.size()))
+        std::fill(m_listSelected.begin() + m_listRangeTop - 1, m_listSelected.begin() + m_listRangeBottom, 0);
+    else
+        std::fill(m_listSelected.begin(), m_listSelected.end(), 0);
     const int top = std::max(std::min(from, to), 1);
-    const int bottom = std::max(from, to);
-    for (int r = top; r <= bottom && r <= int(m_listSelected.size()); ++r) {
-        m_listSelected[size_t(r - 1)] = 1;
-        ++m_listCount;
-    }
+    const int bottom = std::min(std::max(from, to), int(m_listSelected.size()));
+    if (top <= bottom)
+        std::fill(m_listSelected.begin() + top - 1, m_listSelected.begin() + bottom, 1);
+    m_listCount = std::max(bottom - top + 1, 0);
+    m_listRangeTop = top;
+    m_listRangeBottom = std::max(bottom, top - 1);
     m_listRowsValid = false;
     m_listIsRange = true;
 }
@@ -626,6 +631,7 @@ void FlexGrid::onReset()
     m_hiddenCount = 0;
     m_listCount = 0;
     m_listRowsValid = false;
+    m_listIsRange = false;
     m_headerText.clear();
     // The cursor keeps its place as far as the new rows allow.
     m_row = n == 0 ? 0 : std::clamp(m_row, 1, int(n));

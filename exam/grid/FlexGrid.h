@@ -235,7 +235,11 @@ private:
     int m_listCount = 0;
     mutable std::vector<int> m_listRows;  // the selected rows in order, built on demand
     mutable bool m_listRowsValid = false;
-    bool m_listIsRange = false;  // the selected rows are exactly those from the cursor to the selection end
+    // The selected rows are exactly m_listRangeTop .. m_listRangeBottom (the
+    // rows from the cursor to the selection end).
+    bool m_listIsRange = false;
+    int m_listRangeTop = 1;
+    int m_listRangeBottom = 0;
     bool m_bulkRemove = false;
 
     QHash<int, QString> m_headerText;  // renamed headers

@@ -54,6 +54,8 @@ void TestFlexGrid::settingRowCollapsesSelection()
     m_g->setRow(4);
     QCOMPARE(m_g->rowSel(), 4);
     QCOMPARE(m_g->colSel(), 1);
+    QCOMPARE(m_g->selectedRows(), 1);
+    QVERIFY(!m_g->isRowSelected(2) && !m_g->isRowSelected(5) && m_g->isRowSelected(4));
     m_g->Select(99, 99);  // clamped to the last cell
     QCOMPARE(m_g->row(), 6);
     QCOMPARE(m_g->col(), 4);
