@@ -234,6 +234,31 @@ private Q_SLOTS:
         QCOMPARE(t.rows.size(), 2);
     }
 
+    // Closing with unsaved edits asks the kind's question; Cancel keeps the
+    // window but empties the status panel.
+    void unloadQuestion_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("registrations") << int(BatchKind::Reg) << "报名数据已修改，保存吗？";
+        QTest::newRow("marks") << int(BatchKind::Mark) << "成绩数据已修改，保存吗？";
+    }
+    void unloadQuestion()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, question);
+        Session s;
+        BatchWindow *w = s.open(BatchKind(kind), QStringLiteral("b"));
+        QVERIFY(!s.form->statusText().isEmpty());
+        w->ExamGrid1().setModified(true);
+        s.p.push(Prompter::Answer::Cancel);
+        QVERIFY(!w->queryUnload());
+        QCOMPARE(s.p.calls.last().text, question);
+        QCOMPARE(s.p.calls.last().title, QStringLiteral("保存"));
+        QCOMPARE(s.form->statusText(), QString());
+        QCOMPARE(s.form->dataWindows().size(), 1);
+    }
+
     // The backup command closes the connection for the copy and opens it again.
     void backupCommand()
     {
