@@ -231,6 +231,15 @@ void FlexGridView::mousePressEvent(QMouseEvent *event)
                           event->modifiers() & Qt::ControlModifier);
 }
 
+void FlexGridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The press that precedes it went to the grid, not to the view's own
+    // handling, so the view would not know which cell to edit.
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    if (m_grid && event->button() == Qt::LeftButton && idx.isValid())
+        edit(idx, DoubleClicked, event);
+}
+
 void FlexGridView::mouseMoveEvent(QMouseEvent *event)
 {
     // Dragging stretches a free selection; list-box rows are toggled by clicks only.

@@ -92,8 +92,9 @@ void TestFlexGridView::viewMirrorsGrid()
     ScriptedPrompter prompter;
     PrompterGuard guard(&prompter);
     QSignalSpy edited(&g, &FlexGrid::CellEdited);
-    g.Select(4, 4);
-    QTest::keyClick(&view, Qt::Key_F2);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cellCentre(view, 4, 4));
+    QCOMPARE(g.row(), 4);
+    QCOMPARE(g.col(), 4);
     auto *editor = view.findChild<QLineEdit *>();
     QVERIFY(editor);
     editor->setText(QStringLiteral("abc"));
