@@ -123,14 +123,9 @@ void DataWindow::onSortRequested(int col, int order)
         const auto answer = Prompter::current()->message(QStringLiteral("数据已修改，保存数据后排序吗？"),
                                                          QStringLiteral("保存"), Prompter::Buttons::OkCancel,
                                                          Prompter::Icon::Question);
-        if (answer != Prompter::Answer::Ok)
+        // A save that fails keeps the rows, and their changes, as they are.
+        if (answer != Prompter::Answer::Ok || !CommandFrame::run([this] { Save(); }))
             return;
-        if (MainForm *m = mainForm(); m && m->activeDataWindow() == this) {
-            if (!m->Save_Click())
-                return;
-        } else {
-            Save();
-        }
     }
     const QString expr = DataWindowRules::accumulatedSort(grid.SortExpr(), grid.grid()->TextMatrix(0, col), order);
     CommandFrame::run([&] {
