@@ -1,0 +1,159 @@
+// kvo-cli print, certnums, certdate and authority, run in-process on a temporary database.
+
+#include "DocumentFixture.h"
+
+#include "documents/DocumentRules.h"
+#include "shell/CliVerbs.h"
+
+#include "PwMessage.h"
+
+#include <QFileInfo>
+
+void registerDocumentVerbs();
+
+namespace {
+
+struct Run
+{
+    int rc = 0;
+    QString out;
+    QString err;
+};
+
+Run cli(const QString &db, const QStringList &words)
+{
+    static const bool registered = [] {
+        registerDocumentVerbs();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    Run r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    CliContext ctx{db, words.mid(1), out, err};
+    r.rc = CliVerbs::find(words.first())->run(ctx);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+} // namespace
+
+class TstCliDocuments : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void printTicketsToFiles();
+    void printRefusesBadArguments_data();
+    void printRefusesBadArguments();
+    void certificateNumbersAndDates();
+    void authority();
+    void pageLimitWritesNothing();
+};
+
+void TstCliDocuments::printTicketsToFiles()
+{
+    DocumentFixture f;
+    f.addExaminees(DocumentFixture::room(5));
+    const QString rpf = f.dir.filePath(QStringLiteral("t.rpf"));
+    const QString pdf = f.dir.filePath(QStringLiteral("t.pdf"));
+    const Run r = cli(f.conn.databasePath(), {"print", "tickets", "--batch", "B1", "--rpf", rpf, "--pdf", pdf});
+    QCOMPARE(r.rc, 0);
+    QVERIFY(r.out.contains(QStringLiteral("页数: 2")));
+    QVERIFY(QFileInfo(rpf).size() > 0);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QCOMPARE(cli(f.conn.databasePath(), {"print", "signin2", "--batch", "B1"}).rc, 0);
+}
+
+void TstCliDocuments::printRefusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("rc");
+    QTest::newRow("unknown document") << QStringList{"print", "labels", "--batch", "B1"} << 2;
+    QTest::newRow("no batch") << QStringList{"print", "tickets"} << 2;
+    QTest::newRow("empty batch") << QStringList{"print", "tickets", "--batch", "nobody"} << 1;
+    QTest::newRow("both view batches") << QStringList{"print", "cert1", "--reg-batch", "B1", "--mark-batch", "M"} << 1;
+    QTest::newRow("bad type") << QStringList{"print", "certtest", "--type", "三科"} << 2;
+    QTest::newRow("bad date") << QStringList{"certdate", "--reg-batch", "B1", "--date", "2026-13-01"} << 2;
+}
+
+void TstCliDocuments::printRefusesBadArguments()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, rc);
+    DocumentFixture f;
+    f.addExaminees(DocumentFixture::room(1));
+    const Run r = cli(f.conn.databasePath(), words);
+    QCOMPARE(r.rc, rc);
+    QVERIFY(!r.err.isEmpty() || !f.prompter.messages().isEmpty());
+}
+
+void TstCliDocuments::certificateNumbersAndDates()
+{
+    DocumentFixture f;
+    f.addExaminees(DocumentFixture::room(2));
+    f.conn.execute(QStringLiteral("insert into Mark (成绩批次名称,准考证,科目,成绩) values "
+                                  "('M1','E0001','财经法规与会计职业道德',80), ('M1','E0002','财经法规与会计职业道德',50)"));
+    f.conn.execute(QStringLiteral("update CertNum set 开始编号 = '0100', 结束编号 = '0199'"));
+    const QString db = f.conn.databasePath();
+    QCOMPARE(cli(db, {"certnums", "--mark-batch", "M1"}).rc, 0);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select 合格证书编号 from Reg where ID = 1")).toString(), QStringLiteral("0100"));
+    // Without --overwrite the number stays.
+    QCOMPARE(cli(db, {"certnums", "--reg-batch", "B1"}).rc, 0);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select 合格证书编号 from Reg where ID = 1")).toString(), QStringLiteral("0100"));
+    QCOMPARE(cli(db, {"certnums", "--reg-batch", "B1", "--overwrite"}).rc, 0);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select 合格证书编号 from Reg where ID = 1")).toString(), QStringLiteral("0101"));
+    QCOMPARE(cli(db, {"certdate", "--mark-batch", "M1", "--date", "2026-09-30"}).rc, 0);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select 发证日期 from Reg where ID = 1")).toString(), QStringLiteral("2026-09-30"));
+    QVERIFY(f.conn.scalar(QStringLiteral("select 发证日期 from Reg where ID = 2")).isNull());
+    // Too few numbers left: non-zero, nothing written.
+    f.conn.execute(QStringLiteral("update CertNum set 开始编号 = '0199', 结束编号 = '0198'"));
+    QCOMPARE(cli(db, {"certnums", "--mark-batch", "M1", "--overwrite"}).rc, 1);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select 合格证书编号 from Reg where ID = 1")).toString(), QStringLiteral("0101"));
+}
+
+void TstCliDocuments::authority()
+{
+    DocumentFixture f;
+    const QString db = f.conn.databasePath();
+    QCOMPARE(cli(db, {"authority"}).out.trimmed(), QStringLiteral("澄霁市财政局"));
+    QCOMPARE(cli(db, {"authority", "丁市财政局"}).rc, 0);
+    QCOMPARE(cli(db, {"authority"}).out.trimmed(), QStringLiteral("丁市财政局"));
+    const Run empty = cli(db, {"authority", " "});
+    QCOMPARE(empty.rc, 1);
+    QVERIFY(empty.err.contains(QStringLiteral("发证机关不能为空")));
+}
+
+void TstCliDocuments::pageLimitWritesNothing()
+{
+    // The control's own notes on page 2000 are counted, not shown.
+    auto previous = pwSetMessageHook([](const PwMessage &) { return PwMessage::Answer::Ok; });
+    DocumentFixture f;
+    const int count = DocumentRules::MaxPages + 1;
+    {
+        Transaction t(f.conn);
+        for (int n = 1; n <= count; ++n) {
+            f.conn.execute(QStringLiteral("insert into Reg (ID,报名批次名称,序号,准考证号,姓名,会计基础,合格证书编号,发证日期) "
+                                          "values (?,'B1',?,?,'甲','0','C','2026-01-01')"),
+                           {n, n, QStringLiteral("E%1").arg(n)});
+            f.conn.execute(QStringLiteral("insert into Mark (成绩批次名称,准考证,科目,成绩) values ('M1',?,'财经法规与会计职业道德',90)"),
+                           {QStringLiteral("E%1").arg(n)});
+        }
+        t.commit();
+    }
+    f.conn.execute(QStringLiteral("update CertPrt set 姓名左边距=1,姓名上边距=1,性别左边距=1,性别上边距=2,身份证号左边距=1,"
+                                  "身份证号上边距=3,证书编号左边距=1,证书编号上边距=4,考试年份左边距=1,考试年份上边距=5,"
+                                  "发证机关左边距=1,发证机关上边距=6,发证年份左边距=1,发证年份上边距=7,发证月份左边距=2,"
+                                  "发证月份上边距=7,发证日左边距=3,发证日上边距=7,字体大小=0,页面大小=9"));
+    const QString rpf = f.dir.filePath(QStringLiteral("c.rpf"));
+    const Run r = cli(f.conn.databasePath(), {"print", "cert1", "--mark-batch", "M1", "--rpf", rpf});
+    QCOMPARE(r.rc, 1);
+    QVERIFY(r.err.contains(DocumentRules::pageLimitText()));
+    QVERIFY(!QFileInfo::exists(rpf));
+    QVERIFY(f.prompter.messages().contains(DocumentRules::pageLimitText()));
+    pwSetMessageHook(previous);
+}
+
+QTEST_MAIN(TstCliDocuments)
+#include "tst_clidocuments.moc"
