@@ -590,6 +590,8 @@ bool FlexGrid::beginEdit(int row, int col)
     Q_EMIT CellEditRequested(row, col, &cancel);
     if (cancel)
         return false;
+    m_editCell = {row, col};
+    m_editOriginal = TextMatrix(row, col);
     Q_EMIT CellEditStarting(row, col);
     return true;
 }
@@ -598,15 +600,20 @@ bool FlexGrid::commitEdit(int row, int col, const QString &text)
 {
     if (!isDataCell(row, col))
         return false;
-    if (TextMatrix(row, col) == text)
-        return true;
-    try {
-        setTextMatrix(row, col, text);
-    } catch (const DbError &e) {
-        Q_EMIT editRefused(row, col, e.message());
-        return false;
+    // A value put in by a CellEditStarting handler counts as the operator's edit.
+    const bool startedHere = m_editCell == QPoint(row, col);
+    const QString original = startedHere ? m_editOriginal : TextMatrix(row, col);
+    m_editCell = {};
+    if (TextMatrix(row, col) != text) {
+        try {
+            setTextMatrix(row, col, text);
+        } catch (const DbError &e) {
+            Q_EMIT editRefused(row, col, e.message());
+            return false;
+        }
     }
-    Q_EMIT CellEdited(row, col);
+    if (TextMatrix(row, col) != original)
+        Q_EMIT CellEdited(row, col);
     return true;
 }
 

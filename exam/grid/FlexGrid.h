@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -242,6 +243,8 @@ private:
     int m_listRangeBottom = 0;
     bool m_bulkRemove = false;
 
+    QPoint m_editCell;        // the cell of the edit in progress (x row, y column)
+    QString m_editOriginal;   // its text before the edit started
     QHash<int, QString> m_headerText;  // renamed headers
     QHash<int, QString> m_colFormat;
     QHash<int, QString> m_colEditMask;

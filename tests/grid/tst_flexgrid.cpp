@@ -161,10 +161,15 @@ void TestFlexGrid::editRequestAndStart()
     QVERIFY(!m_g->beginEdit(2, 1));
     QCOMPARE(starting.count(), 0);
     m_g->setTextMatrix(2, 3, QString());
+    QSignalSpy edited(m_g, &FlexGrid::CellEdited);
     QVERIFY(m_g->beginEdit(2, 3));
     QCOMPARE(m_g->TextMatrix(2, 3), QStringLiteral("today"));
+    QVERIFY(m_g->commitEdit(2, 3, QStringLiteral("today")));  // accepted as proposed: still an edit
+    QCOMPARE(edited.count(), 1);
     QVERIFY(m_g->beginEdit(3, 3));
     QCOMPARE(m_g->TextMatrix(3, 3), QStringLiteral("A3"));
+    QVERIFY(m_g->commitEdit(3, 3, QStringLiteral("A3")));  // nothing changed
+    QCOMPARE(edited.count(), 1);
     QVERIFY(!m_g->beginEdit(0, 3));
     m_g->setEditable(FlexGrid::EditableNone);
     QVERIFY(!m_g->beginEdit(3, 3));
