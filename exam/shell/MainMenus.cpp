@@ -98,7 +98,7 @@ void MainMenus::buildMenuBar()
     addItem(edit, QStringLiteral("编辑全部行"), QStringLiteral("EditAll"));
     addItem(edit, QStringLiteral("退出编缉"), QStringLiteral("QuitEdit"));
     edit->addSeparator();
-    addItem(edit, QStringLiteral("保存"), QStringLiteral("Save"));
+    addItem(edit, QStringLiteral("保存"), QStringLiteral("Save"))->setShortcut(QKeySequence::Save);
     addItem(edit, QStringLiteral("增加行"), QStringLiteral("Add"));
     addItem(edit, QStringLiteral("删除行"), QStringLiteral("Del"));
     addItem(edit, QStringLiteral("清除"), QStringLiteral("Clear"));
@@ -109,7 +109,7 @@ void MainMenus::buildMenuBar()
     QMenu *view = addMenu(nullptr, QStringLiteral("查看"), QStringLiteral("View"));
     addItem(view, QStringLiteral("筛选"), QStringLiteral("Filter"));
     addItem(view, QStringLiteral("取消筛选"), QStringLiteral("CancelFilter"));
-    addItem(view, QStringLiteral("刷新"), QStringLiteral("Refresh"));
+    addItem(view, QStringLiteral("刷新"), QStringLiteral("Refresh"))->setShortcut(QKeySequence::Refresh);
     addItem(view, QStringLiteral("成绩视图"), QStringLiteral("MarkView"));
 
     // Filled by the main window with the open child windows.

@@ -212,6 +212,15 @@ void TstMainForm::switchingWindows()
     QVERIFY(!f.menus().isMenuShown("Tool0"));
     QVERIFY(!f.menus().isItemShown("MarkView"));
     QVERIFY(f.menus().isItemShown("Add"));
+    // The window list names both and marks the active one.
+    QMenu *windows = f.menus().menu(QStringLiteral("Windows"));
+    Q_EMIT windows->aboutToShow();
+    QCOMPARE(windows->actions().size(), 2);
+    QVERIFY(windows->actions()[0]->text().endsWith(QStringLiteral("试室设置")));
+    QVERIFY(windows->actions()[0]->isChecked() && !windows->actions()[1]->isChecked());
+    windows->actions()[1]->trigger();
+    QCOMPARE(f.active(), reg);
+    f.form->activate(room);
     // Opening a loaded settings window again focuses the one already there.
     QCOMPARE(f.form->showSettingsForm(SettingsKind::Room), room);
     QCOMPARE(f.form->dataWindows().size(), 2);

@@ -160,15 +160,18 @@ void TstSettingsForms::setNumInRoom_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("seats");
-    QTest::newRow("45.6 gives 46") << "45.6" << "46";
-    QTest::newRow("cancel gives 0") << "" << "0";
-    QTest::newRow("text gives 0") << "很多" << "0";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("45.6 gives 46") << "45.6" << "46" << "";
+    QTest::newRow("cancel gives 0") << "" << "0" << "";
+    QTest::newRow("text gives 0") << "很多" << "0" << "";
+    QTest::newRow("beyond a room's range refused") << "70000" << "" << "试室人数必须在0到32767之间";
 }
 
 void TstSettingsForms::setNumInRoom()
 {
     QFETCH(QString, answer);
     QFETCH(QString, seats);
+    QFETCH(QString, message);
     ShellFixture f(kRooms);
     f.form->showSettingsForm(SettingsKind::Room);
     FlexGrid *g = f.grid();
@@ -182,7 +185,8 @@ void TstSettingsForms::setNumInRoom()
     QCOMPARE(f.prompter.calls[0].proposed, QStringLiteral("50"));
     for (int r = 1; r <= 3; ++r)
         QCOMPARE(g->TextMatrix(r, 5), seats);
-    QVERIFY(f.active()->ExamGrid1().Modified());
+    QCOMPARE(f.active()->ExamGrid1().Modified(), message.isEmpty());
+    QCOMPARE(f.prompter.messages(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TstSettingsForms::savedCentresAskForRooms()
