@@ -61,8 +61,8 @@ void wireRegMarkCommands(MainForm &form)
             exportActive(form);
             return;
         }
-        // The templates are .xlsx workbooks; the copy gets the extension that fits them.
-        CommandFrame::run([&form, path] { form.ExamAdmin1().Download(path, QStringLiteral(".xlsx")); });
+        // The templates are Excel 97-2003 workbooks, handed out as .xls.
+        CommandFrame::run([&form, path] { form.ExamAdmin1().Download(path, QStringLiteral(".xls")); });
     });
     form.wireCommand(QStringLiteral("ExportToExamSys"), [&form] {
         CommandFrame::run([&form] {
