@@ -1,7 +1,11 @@
 #include "FilterForm.h"
 
+#include "DataWindow.h"
+#include "ExamGrid.h"
+
 #include "db/RecordSet.h"
 #include "shell/CommandFrame.h"
+#include "shell/MainForm.h"
 #include "shell/Prompter.h"
 
 #include <QCloseEvent>
@@ -73,13 +77,18 @@ FilterForm::FilterForm(QWidget *parent)
     ResetConditions();
 }
 
-void FilterForm::showFor(QObject *window, RecordSet *rs)
+void FilterForm::prepareFor(QObject *window, RecordSet *rs)
 {
     m_last = rs;
     if (window != m_lastWindow || !window) {
         m_lastWindow = window;
         ResetConditions();
     }
+}
+
+void FilterForm::showFor(QObject *window, RecordSet *rs)
+{
+    prepareFor(window, rs);
     show();
     raise();
     activateWindow();
@@ -192,6 +201,16 @@ void FilterForm::Command2_Click()
     } catch (...) {
         Prompter::current()->message(CommandFrame::describeCurrentException(), appTitle());
     }
+}
+
+void FilterForm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    MainForm *m = MainForm::instance();
+    if (DataWindow *w = m ? m->activeDataWindow() : nullptr)
+        prepareFor(w, w->ExamGrid1().RS.get());
 }
 
 void FilterForm::closeEvent(QCloseEvent *event)

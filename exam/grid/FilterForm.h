@@ -25,6 +25,8 @@ public:
     // Conditions are reset when the window is not the one they were last
     // prepared for (LastWindow).
     void showFor(QObject *window, RecordSet *rs);
+    // The same without showing: the conditions follow the active data window.
+    void prepareFor(QObject *window, RecordSet *rs);
 
     QObject *LastWindow() const { return m_lastWindow; }
 
@@ -48,6 +50,8 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Coming back to the dialog after working in another data window.
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Row

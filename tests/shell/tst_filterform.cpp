@@ -151,8 +151,11 @@ void TstFilterForm::conditionsKeptPerWindow()
     f.form->runCommand(QStringLiteral("Filter"));
     QCOMPARE(d->Text1(0)->text(), QStringLiteral("02"));
     f.form->showSettingsForm(SettingsKind::Date);
-    f.form->runCommand(QStringLiteral("Filter"));
+    // Coming back to the open dialog is enough to follow the new window.
+    QApplication::setActiveWindow(d);
+    QTRY_COMPARE(d->LastWindow(), f.active());
     QCOMPARE(d->Text1(0)->text(), QString());
+    f.form->runCommand(QStringLiteral("Filter"));
     QCOMPARE(d->Combo1(0)->count(), 2);
     QCOMPARE(d->LastWindow(), f.active());
     QVERIFY(d->LastWindow() != cent);
