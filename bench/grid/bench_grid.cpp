@@ -103,11 +103,14 @@ void operations(ExamGrid &eg, FlexGrid &g, Connection &c, FlexGridView *view)
     });
     step("Caculate (status line count)", [&] { eg.Caculate(QStringLiteral("会计基础"), QStringLiteral("1")); });
     step("AddRows(1000)", [&] { eg.AddRows(1000); });
+    const int at = g.rows() / 2;
     step("Paste of 1,000 x 5", [&] {
-        g.Select(50000, 2);
+        g.Select(at, 2);
         GridClipboard::setText(block(1000, 5));
         eg.Paste();
     });
+    if (g.TextMatrix(at + 999, 6) != QStringLiteral("粘贴999-4"))
+        std::printf("  (the pasted block is not where it belongs)\n");
     step("Save", [&] { eg.Save(); });
     step("EditCurrent and QuitEdit", [&] {
         eg.EditCurrent();
