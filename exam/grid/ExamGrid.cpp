@@ -224,7 +224,7 @@ void ExamGrid::Paste()
 
 void ExamGrid::Copy()
 {
-    GridClipboard::setText(m_grid->clip() + QStringLiteral("\r\n"));
+    GridClipboard::setText(m_grid->copyText());
 }
 
 void ExamGrid::AddRows(int n)

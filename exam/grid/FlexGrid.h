@@ -81,6 +81,8 @@ public:
 
     // The selection's text: cells separated by a tab, rows by a carriage return.
     QString clip() const;
+    // What a copy puts on the clipboard: the selection's text and CR LF.
+    QString copyText() const { return clip() + QStringLiteral("\r\n"); }
     // Fills the selection from the cursor cell: a tab moves to the next cell,
     // a line break (CR, LF or CR LF) to the next row; text beyond the
     // selection is dropped. Every value is checked before any is written.

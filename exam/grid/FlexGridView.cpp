@@ -3,6 +3,7 @@
 #include "grid/CellFormat.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "grid/GridClipboard.h"
 #include "shell/Prompter.h"
 
 #include <QHeaderView>
@@ -258,6 +259,12 @@ void FlexGridView::mouseReleaseEvent(QMouseEvent *event)
 
 void FlexGridView::keyPressEvent(QKeyEvent *event)
 {
+    // Ctrl+C copies the grid's selection, as the copy command does.
+    if (m_grid && event->matches(QKeySequence::Copy)) {
+        GridClipboard::setText(m_grid->copyText());
+        event->accept();
+        return;
+    }
     CursorAction action;
     switch (event->key()) {
     case Qt::Key_Up: action = MoveUp; break;

@@ -8,6 +8,7 @@
 #include "shell/Prompter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -78,6 +79,9 @@ void TestFlexGridView::viewMirrorsGrid()
     QTest::keyClick(&view, Qt::Key_Tab);
     QCOMPARE(g.col(), 3);
     QCOMPARE(g.colSel(), 3);
+    g.Select(1, 1, 2, 2);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("C1\tN1\rC2\tN2\r\n"));
 
     // Header click: sort request and indicator.
     QSignalSpy sort(&g, &FlexGrid::SortRequested);
