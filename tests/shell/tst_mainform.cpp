@@ -86,6 +86,7 @@ private Q_SLOTS:
     void refreshAsksToSave();
     void frameReportsFailure();
     void cancelAsksBeforeRestoring();
+    void addAsksHowMany();
     void importAsksThenRoutes();
     void markViewReplacesItself();
     void columnDefault();
@@ -311,6 +312,23 @@ void TstMainForm::cancelAsksBeforeRestoring()
     QCOMPARE(f.grid()->rows(), 3);
     // Closing still asks: the flag stays.
     QVERIFY(f.active()->ExamGrid1().Modified());
+}
+
+void TstMainForm::addAsksHowMany()
+{
+    ShellFixture f(kSetup);
+    f.form->showSettingsForm(SettingsKind::Cent);
+    f.prompter.pushText(QStringLiteral("2.4行"));
+    f.form->runCommand(QStringLiteral("Add"));
+    QCOMPARE(f.prompter.calls[0].text, QStringLiteral("您要增加多少行?"));
+    QCOMPARE(f.prompter.calls[0].title, QStringLiteral("增加行"));
+    QCOMPARE(f.prompter.calls[0].proposed, QStringLiteral("1"));
+    QCOMPARE(f.grid()->rows(), 5);
+    QCOMPARE(f.grid()->row(), 4);
+    // Cancel adds nothing.
+    f.prompter.pushText(QString());
+    f.form->runCommand(QStringLiteral("Add"));
+    QCOMPARE(f.grid()->rows(), 5);
 }
 
 void TstMainForm::importAsksThenRoutes()
