@@ -61,7 +61,11 @@ struct Wiring
 
 PrintPreview *wireDocumentCommands(MainForm &form)
 {
-    auto *preview = new PrintPreview(form.ExamAdmin1(), &form);
+    // A window of its own, not a child of the main window, so that showing
+    // or hiding it never takes part in the main window's activation; it goes
+    // with the main window.
+    auto *preview = new PrintPreview(form.ExamAdmin1());
+    QObject::connect(&form, &QObject::destroyed, preview, [preview] { delete preview; });
     form.ExamAdmin1().Init(&preview->myp());
     const Wiring w{form, *preview};
     const QString reg = QStringLiteral("Reg");
