@@ -163,6 +163,8 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
     QString groupKind;
     QString room;
     bool carry = false;
+    // Unarranged rows have an empty key: the first group must still take its kind.
+    bool started = false;
     rs.moveFirst();
     while (!rs.eof()) {
         if (!mayBeginPage(outcome))
@@ -170,7 +172,8 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
         p.NewPage();
         QString key = groupKey(rs);
         room = field(rs, u"考点教室");
-        if (key != group) {
+        if (!started || key != group) {
+            started = true;
             group = key;
             groupKind = signInKind(rs);
         }

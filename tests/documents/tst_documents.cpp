@@ -19,6 +19,7 @@ private Q_SLOTS:
     void listInvigilatorLine_data();
     void listInvigilatorLine();
     void listCategoryLooksAtTheRestOfTheGroup();
+    void unarrangedRowsFormAGroup();
 };
 
 void TstDocuments::ticketsFourPerPageAtTheAnchors()
@@ -248,6 +249,26 @@ void TstDocuments::listCategoryLooksAtTheRestOfTheGroup()
     // Room 02 starts with a single-subject examinee, then a double one.
     QVERIFY(f.has(3, QStringLiteral("考试类别：单科+双科")));
     QVERIFY(f.has(3, QStringLiteral("考点教室：02")));
+}
+
+void TstDocuments::unarrangedRowsFormAGroup()
+{
+    DocumentFixture f;
+    f.addExaminees({{QStringLiteral("甲"), QStringLiteral("1")}, {QStringLiteral("乙"), QStringLiteral("1")}});
+    f.conn.execute(QStringLiteral("update Reg set 考点名称 = null, 考点教室 = null, 座位号 = null, 考试日期 = null, "
+                                  "考试时间 = null"));
+    BoundGrid g;
+    g.bindBatch(f.conn, QStringLiteral("B1"));
+    QCOMPARE(f.admin.PrintSignatureTable2(g.grid()), DocumentOutcome::Printed);
+    QCOMPARE(f.myp.GetPages(), int16_t(1));
+    // Both sit both subjects: the empty key of the group does not make them mixed.
+    QVERIFY(f.has(1, QStringLiteral("考试类别：双科")));
+    QVERIFY(f.has(1, QStringLiteral("考点教室：")));
+    QVERIFY(f.has(1, QStringLiteral("年会计从业资格会计专业知识无纸化考试签到表")));
+    QVERIFY(f.has(1, QStringLiteral("乙")));
+    f.admin.PrintSignatureTable1(g.grid());
+    QCOMPARE(f.myp.GetPages(), int16_t(1));
+    QVERIFY(f.has(1, QStringLiteral("考试类别：双科")));
 }
 
 QTEST_MAIN(TstDocuments)
