@@ -1,6 +1,7 @@
 // Admission tickets: four per A4 page, in the order of the registration window.
 
 #include "DocumentRules.h"
+#include "PageLimitNotes.h"
 
 #include "arrange/ExamAdmin.h"
 #include "grid/ExamGrid.h"
@@ -12,6 +13,7 @@ using DocumentRules::fieldText;
 
 DocumentOutcome ExamAdmin::PrintAdmissionTicket(ExamGrid &grid)
 {
+    const PageLimitNotes notes;
     Pagewright &p = control();
     RecordSet &rs = *grid.RS;
     Printing = true;

@@ -2,6 +2,7 @@
 // CertPrt layout rows (centimetres from the paper's top-left corner).
 
 #include "DocumentRules.h"
+#include "PageLimitNotes.h"
 #include "IssuingAuthority.h"
 
 #include "arrange/ExamAdmin.h"
@@ -97,6 +98,7 @@ DocumentOutcome ExamAdmin::PrintCertification2(ExamGrid &grid)
 
 DocumentOutcome ExamAdmin::printCertifications(ExamGrid &grid, const QString &kind)
 {
+    const PageLimitNotes notes;
     Pagewright &p = control();
     Printing = true;
     RecordSet layout;

@@ -1,6 +1,7 @@
 // What every document routine of ExamAdmin shares: the control and its page limit.
 
 #include "DocumentRules.h"
+#include "PageLimitNotes.h"
 
 #include "arrange/ExamAdmin.h"
 #include "db/DbError.h"
@@ -22,8 +23,10 @@ bool ExamAdmin::mayBeginPage(DocumentOutcome &outcome)
         return false;
     }
     if (control().GetPages() >= DocumentRules::MaxPages) {
-        Prompter::current()->message(DocumentRules::pageLimitText(), QStringLiteral("提示"), Prompter::Buttons::Ok,
-                                     Prompter::Icon::Warning);
+        // The control has said so already when it wrote its last page.
+        if (!PageLimitNotes::shown())
+            Prompter::current()->message(DocumentRules::pageLimitText(), QStringLiteral("提示"), Prompter::Buttons::Ok,
+                                         Prompter::Icon::Warning);
         outcome = DocumentOutcome::PageLimit;
         return false;
     }

@@ -4,6 +4,7 @@
 // holds depends on their rounding.
 
 #include "DocumentRules.h"
+#include "PageLimitNotes.h"
 
 #include "arrange/ExamAdmin.h"
 #include "grid/ExamGrid.h"
@@ -67,6 +68,7 @@ QString field(const RecordSet &rs, const char16_t *name)
 
 DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
 {
+    const PageLimitNotes notes;
     Pagewright &p = control();
     if (!startSignIn(*this, grid))
         return DocumentOutcome::Empty;
@@ -137,6 +139,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
 
 DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
 {
+    const PageLimitNotes notes;
     Pagewright &p = control();
     if (!startSignIn(*this, grid))
         return DocumentOutcome::Empty;

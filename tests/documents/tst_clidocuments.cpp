@@ -5,8 +5,6 @@
 #include "documents/DocumentRules.h"
 #include "shell/CliVerbs.h"
 
-#include "PwMessage.h"
-
 #include <QFileInfo>
 
 void registerDocumentVerbs();
@@ -127,8 +125,6 @@ void TstCliDocuments::authority()
 
 void TstCliDocuments::pageLimitWritesNothing()
 {
-    // The control's own notes on page 2000 are counted, not shown.
-    auto previous = pwSetMessageHook([](const PwMessage &) { return PwMessage::Answer::Ok; });
     DocumentFixture f;
     const int count = DocumentRules::MaxPages + 1;
     {
@@ -151,8 +147,8 @@ void TstCliDocuments::pageLimitWritesNothing()
     QCOMPARE(r.rc, 1);
     QVERIFY(r.err.contains(DocumentRules::pageLimitText()));
     QVERIFY(!QFileInfo::exists(rpf));
-    QVERIFY(f.prompter.messages().contains(DocumentRules::pageLimitText()));
-    pwSetMessageHook(previous);
+    // The control notes the limit for every record of its last page: the operator sees it once.
+    QCOMPARE(f.prompter.messages().count(DocumentRules::pageLimitText()), 1);
 }
 
 QTEST_MAIN(TstCliDocuments)
