@@ -21,4 +21,36 @@ QVariant columnDefault(Connection &c, const QString &table, const QString &colum
                     {SqlName::unquoted(table), SqlName::unquoted(column)});
 }
 
+InsertFill insertFill(Connection &c, const QString &table, const QStringList &given)
+{
+    const auto isGiven = [&given](const QString &column) {
+        for (const QString &g : given)
+            if (SqlName::same(g, column))
+                return true;
+        return false;
+    };
+    InsertFill fill;
+    bool hasDefaults = false;
+    Statement defaults(c, QStringLiteral("SELECT col, value FROM KvoDefault WHERE lower(tbl) = lower(?) ORDER BY col"));
+    defaults.bind(1, SqlName::unquoted(table));
+    while (defaults.step()) {
+        hasDefaults = true;
+        const QString column = defaults.value(0).toString();
+        const QVariant value = defaults.value(1);
+        if (!value.isNull() && !isGiven(column)) {
+            fill.columns.append(SqlName::quoted(column));
+            fill.values.append(value);
+        }
+    }
+    // The tables with changing defaults are the ones whose insert trigger
+    // numbers rows by ID.
+    if (hasDefaults && !isGiven(QStringLiteral("ID"))) {
+        fill.numberRows = true;
+        fill.nextId = c.scalar(QStringLiteral("SELECT coalesce(max(ID), 0) + 1 FROM ")
+                               + SqlName::quoted(SqlName::unquoted(table)))
+                          .toLongLong();
+    }
+    return fill;
+}
+
 } // namespace ColumnDefaults

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The changing column defaults (the current batch names and the operator's
@@ -22,5 +23,19 @@ void setColumnDefault(Connection &c, const QString &table, const QString &column
 // The current default of table.column, a null QVariant when none was set.
 // Table and column names are matched without regard to case or brackets.
 QVariant columnDefault(Connection &c, const QString &table, const QString &column);
+
+// What a bulk insert into table carries itself so that the table's insert
+// trigger (one UPDATE per row) has nothing left to fill: the current non-null
+// defaults of the changing columns missing from `given`, and, for a table
+// numbered by ID (Reg, Mark) whose ID is not given, the next free ID. Read it
+// inside the insert's transaction, once per batch of rows.
+struct InsertFill
+{
+    QStringList columns;  // SQL-quoted names, to append to the insert's list
+    QVariantList values;  // their values, in the same order
+    bool numberRows = false;  // true: give the rows ID nextId, nextId + 1, ...
+    qint64 nextId = 1;
+};
+InsertFill insertFill(Connection &c, const QString &table, const QStringList &given);
 
 } // namespace ColumnDefaults

@@ -1,5 +1,6 @@
 #include "db/ImportAndExport.h"
 
+#include "db/ColumnDefaults.h"
 #include "db/Connection.h"
 #include "db/DateTimeText.h"
 #include "db/DbError.h"
@@ -7,6 +8,7 @@
 #include "db/RecordSet.h"
 #include "db/SpreadsheetImport.h"
 #include "db/SpreadsheetWriter.h"
+#include "db/SqlName.h"
 #include "db/Statement.h"
 #include "shell/Prompter.h"
 
@@ -72,7 +74,8 @@ Opener &opener()
 
 } // namespace
 
-FileImport importFile(Connection &c, const QString &tableName, const QString &fieldsName, const QString &fileName)
+FileImport importFile(Connection &c, const QString &tableName, const QString &fieldsName, const QString &fileName,
+                      const QString &numberColumn)
 {
     FileImport result;
     result.fileName = fileName;
@@ -91,16 +94,30 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
             result.error = source.errorString();
             return result;
         }
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks.append(QStringLiteral("?"));
-        Statement insert(c, QStringLiteral("insert into ") + tableName + QStringLiteral(" (") + fieldsName
-                                + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
         Transaction t(c);
-        QVariantList values;
+        // The rows carry the current defaults and their IDs themselves, read
+        // once here, so the table's insert trigger has nothing to do per row.
+        const ColumnDefaults::InsertFill fill = ColumnDefaults::insertFill(c, tableName, columns);
+        QStringList names{fieldsName};
+        names += fill.columns;
+        if (fill.numberRows)
+            names.append(QStringLiteral("ID"));
+        const bool numbered = !numberColumn.isEmpty();
+        qint64 nextNumber = 1;
+        if (numbered) {
+            names.append(SqlName::quoted(numberColumn));
+            nextNumber += c.scalar(QStringLiteral("select count(*) from ") + tableName).toLongLong();
+        }
         QVariantList row(columns.size());
+        row += fill.values;
+        const qsizetype idAt = row.size();
+        row.resize(row.size() + (fill.numberRows ? 1 : 0) + (numbered ? 1 : 0));
+        const QStringList marks(row.size(), QStringLiteral("?"));
+        Statement insert(c, QStringLiteral("insert into ") + tableName + QStringLiteral(" (") + names.join(QLatin1Char(','))
+                                + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        qint64 nextId = fill.nextId;
         int count = 0;
-        while (source.next(values)) {
+        while (source.nextRow()) {
             const SpreadsheetRow &cells = source.cells();
             for (int i = 0; i < columns.size(); ++i) {
                 QString cause;
@@ -113,6 +130,10 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
                     return result;
                 }
             }
+            if (fill.numberRows)
+                row[idAt] = nextId++;
+            if (numbered)
+                row.last() = nextNumber++;
             insert.reset();
             insert.bindAll(row);
             try {

@@ -26,7 +26,10 @@ struct FileImport
 // them all) in ONE transaction: a file that fails inserts nothing. Columns
 // left out receive their defaults (the current batch). Values are bound; a
 // cell a number or date column cannot hold fails the file, naming the cell.
-FileImport importFile(Connection &c, const QString &tableName, const QString &fieldsName, const QString &fileName);
+// With a numberColumn ("序号"), the rows take the table's row count + 1, + 2,
+// ... in it: the numbers a renumbering in table order gives them.
+FileImport importFile(Connection &c, const QString &tableName, const QString &fieldsName, const QString &fileName,
+                      const QString &numberColumn = QString());
 
 // Writes the rows of rs that pass its filter (its cursor is not moved) to a
 // new .xlsx: column names in row 1, rows from row 2, numbers as numbers,

@@ -44,16 +44,23 @@ bool SpreadsheetImportSource::open()
     return false;
 }
 
-bool SpreadsheetImportSource::next(QVariantList &values)
+bool SpreadsheetImportSource::nextRow()
 {
     if (!m_missing.isEmpty() || !m_reader.readRow(m_row))
         return false;
-    values.resize(m_map.size());
     m_cells.resize(m_map.size());
-    for (qsizetype i = 0; i < m_map.size(); ++i) {
+    for (qsizetype i = 0; i < m_map.size(); ++i)
         m_cells[i] = m_row.at(m_map.at(i));
+    return true;
+}
+
+bool SpreadsheetImportSource::next(QVariantList &values)
+{
+    if (!nextRow())
+        return false;
+    values.resize(m_cells.size());
+    for (qsizetype i = 0; i < m_cells.size(); ++i)
         values[i] = m_cells.at(i).value();
-    }
     return true;
 }
 

@@ -31,7 +31,10 @@ public:
     // Opens the file and checks that every column of the list is present.
     bool open();
     bool next(QVariantList &values);
-    // The typed cells of the row last read by next(), in list order.
+    // Reads the next row's cells only (see cells()), for callers that convert
+    // them themselves.
+    bool nextRow();
+    // The typed cells of the row last read by next() or nextRow(), in list order.
     const SpreadsheetRow &cells() const { return m_cells; }
     // Sheet row number (from 1) of the row last read, for messages naming a cell.
     int rowNumber() const { return m_reader.rowNumber(); }

@@ -128,9 +128,17 @@ INSERT INTO KvoSetting (name, value) VALUES ('发证机关', '澄霁市财政局
 
 -- A row inserted without ID gets the next number after the largest one, so
 -- that imported rows and the numbers of the add-rows command keep increasing
--- together; a column left out or null gets its current default.
+-- together; a column left out or null gets its current default. Rows with
+-- nothing to fill (an import carries its IDs and the defaults itself) skip
+-- the UPDATE: a null column counts only when its default is not null.
 CREATE TRIGGER Reg_insert AFTER INSERT ON Reg
-WHEN NEW.ID IS NULL OR NEW.报名批次名称 IS NULL OR NEW.行政区划编号 IS NULL OR NEW.团体编号 IS NULL
+WHEN NEW.ID IS NULL
+  OR (NEW.报名批次名称 IS NULL AND
+      (SELECT value FROM KvoDefault WHERE tbl = 'Reg' AND col = '报名批次名称') IS NOT NULL)
+  OR (NEW.行政区划编号 IS NULL AND
+      (SELECT value FROM KvoDefault WHERE tbl = 'Reg' AND col = '行政区划编号') IS NOT NULL)
+  OR (NEW.团体编号 IS NULL AND
+      (SELECT value FROM KvoDefault WHERE tbl = 'Reg' AND col = '团体编号') IS NOT NULL)
 BEGIN
     UPDATE Reg SET
         ID = coalesce(NEW.ID, (SELECT coalesce(max(ID), 0) + 1 FROM Reg)),
@@ -144,7 +152,9 @@ BEGIN
 END;
 
 CREATE TRIGGER Mark_insert AFTER INSERT ON Mark
-WHEN NEW.ID IS NULL OR NEW.成绩批次名称 IS NULL
+WHEN NEW.ID IS NULL
+  OR (NEW.成绩批次名称 IS NULL AND
+      (SELECT value FROM KvoDefault WHERE tbl = 'Mark' AND col = '成绩批次名称') IS NOT NULL)
 BEGIN
     UPDATE Mark SET
         ID = coalesce(NEW.ID, (SELECT coalesce(max(ID), 0) + 1 FROM Mark)),

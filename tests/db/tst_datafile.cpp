@@ -6,6 +6,7 @@
 #include "db/ColumnDefaults.h"
 #include "db/Common.h"
 #include "db/DbVerbs.h"
+#include "db/ImportAndExport.h"
 #include "db/RecordSet.h"
 #include "shell/CliVerbs.h"
 
@@ -185,6 +186,32 @@ private Q_SLOTS:
         db.conn.execute(QStringLiteral("INSERT INTO Reg (姓名, 报名批次名称) VALUES ('own', 'X')"));
         QCOMPARE(db.conn.scalar(QStringLiteral("select 报名批次名称 from Reg where 姓名 = 'own'")).toString(),
                  QStringLiteral("X"));
+        // A row bringing its own ID (the add-rows command) still gets the defaults.
+        db.conn.execute(QStringLiteral("INSERT INTO Reg (ID, 姓名) VALUES (99, 'own id')"));
+        QCOMPARE(db.conn.scalar(QStringLiteral("select 报名批次名称 || '/' || 团体编号 from Reg where ID = 99")).toString(),
+                 QStringLiteral("O'Neil's 批/G1"));
+    }
+
+    // An import's rows carry the defaults, the next IDs and, when asked, the
+    // numbers after the table's rows themselves; a default still null stays null.
+    void importCarriesDefaultsAndIds()
+    {
+        TempDb db;
+        db.addReg({{QStringLiteral("a"), QStringLiteral("旧批")}, {QStringLiteral("b"), QStringLiteral("旧批")}});
+        db.conn.execute(QStringLiteral("UPDATE Reg SET ID = 40 WHERE 姓名 = 'b'"));
+        ColumnDefaults::setColumnDefault(db.conn, QStringLiteral("Reg"), QStringLiteral("报名批次名称"),
+                                         QStringLiteral("新'批"));
+        const QString csv = db.dir.filePath(QStringLiteral("r.csv"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("姓名,行政区划编号\nc,\nd,0101\n");
+        f.close();
+        const ImportAndExport::FileImport done = ImportAndExport::importFile(
+            db.conn, QStringLiteral("Reg"), QStringLiteral("[姓名],[行政区划编号]"), csv, QStringLiteral("序号"));
+        QVERIFY2(done.ok(), qPrintable(done.error));
+        QCOMPARE(column(db.conn, QStringLiteral("select ID || '/' || 报名批次名称 || '/' || 序号 || '/' "
+                                                "|| coalesce(行政区划编号, '-') from Reg where ID > 40 order by ID")),
+                 (QStringList{QStringLiteral("41/新'批/3.0/-"), QStringLiteral("42/新'批/4.0/0101")}));
     }
 
     void startupRefusesBadFiles_data()
