@@ -59,12 +59,17 @@ std::optional<QString> takeBatch(QStringList &args, bool *bad)
 }
 
 // Numbers 序号 1, 2, 3 ... over the whole table in table order, as the batch
-// windows do after an import.
-void renumber(Connection &c, const QString &tableName)
+// windows do after an import. The imported rows come after every older row
+// and were inserted with the numbers this gives them (row count + 1, ...), so
+// only the rows up to lastOldRow are looked at, and only those whose number
+// changes are written.
+void renumber(Connection &c, const QString &tableName, qint64 lastOldRow)
 {
     c.execute(QStringLiteral("update ") + tableName
               + QStringLiteral(" set 序号 = t.n from (select rowid as rid, row_number() over (order by rowid) as n from ")
-              + tableName + QStringLiteral(") as t where t.rid = ") + tableName + QStringLiteral(".rowid"));
+              + tableName + QStringLiteral(" where rowid <= ?) as t where t.rid = ") + tableName
+              + QStringLiteral(".rowid and ") + tableName + QStringLiteral(".序号 is not t.n"),
+              {lastOldRow});
 }
 
 DataFile::OpenResult openDb(CliContext &ctx)
@@ -96,8 +101,11 @@ int importVerb(CliContext &ctx)
     try {
         if (table->batch)
             batchSpec(*table->batch).setBatchDefault(c, *batch);
+        const qint64 lastOldRow =
+            c.scalar(QStringLiteral("select coalesce(max(rowid), 0) from ") + table->tableName).toLongLong();
         for (const QString &file : args.mid(1)) {
-            const ImportAndExport::FileImport done = ImportAndExport::importFile(c, table->tableName, list->columnList, file);
+            const ImportAndExport::FileImport done = ImportAndExport::importFile(c, table->tableName, list->columnList, file,
+                                                                            table->batch ? QStringLiteral("序号") : QString());
             if (done.ok()) {
                 ctx.out << QFileInfo(file).fileName() << ": " << done.rows << " 行\n";
                 total += done.rows;
@@ -107,7 +115,7 @@ int importVerb(CliContext &ctx)
             }
         }
         if (table->batch && total > 0)
-            renumber(c, table->tableName);
+            renumber(c, table->tableName, lastOldRow);
     } catch (const DbError &e) {
         ctx.err << e.message() << "\n";
         return 1;
