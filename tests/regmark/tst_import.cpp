@@ -252,6 +252,23 @@ private Q_SLOTS:
         f.conn->open();
         QCOMPARE(f.count(QStringLiteral("Reg")), 3);
     }
+
+    // A second import numbers the whole table again in table order (an older
+    // row's stale 序号 mended) and the IDs go on after the largest.
+    void commandLineAppends()
+    {
+        RegMarkFixture f;
+        f.conn->close();
+        const QString reg = RegMarkFixture::shared("reg.xlsx");
+        QCOMPARE(cli(f.path, {"import", "reg", "--batch", "一", reg}), 0);
+        f.conn->open();
+        f.conn->execute(QStringLiteral("update Reg set 序号 = 9 where rowid = 2"));
+        f.conn->close();
+        QCOMPARE(cli(f.path, {"import", "reg", "--batch", "二", reg}), 0);
+        f.conn->open();
+        QCOMPARE(f.column(QStringLiteral("select 报名批次名称 || ID || '/' || 序号 from Reg order by rowid")),
+                 QStringList({"一1/1.0", "一2/2.0", "一3/3.0", "二4/4.0", "二5/5.0", "二6/6.0"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstImport)
