@@ -16,10 +16,10 @@ void BoundGrid::bindBatch(Connection &c, const QString &batch)
 
 void BoundGrid::bindSettings(Connection &c, SettingsKind kind)
 {
-    const SettingsFormSpec &spec = SettingsForms::spec(kind);
-    m_exam.Init(&m_flex, &c, spec.tableName, spec.fieldList, QString());
-    if (!spec.initialSort.isEmpty())
-        m_exam.Sort(spec.initialSort);
+    const SettingsFormInfo &info = SettingsForms::info(kind);
+    m_exam.Init(&m_flex, &c, info.tableName, info.fieldList, QString());
+    if (!info.initialSort.isEmpty())
+        m_exam.Sort(info.initialSort);
     m_isBatch = false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "grid/SettingsFormSpec.h"
+#include "grid/SettingsFormInfo.h"
 
 #include <QString>
 

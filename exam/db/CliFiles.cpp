@@ -6,7 +6,7 @@
 #include "db/ImportAndExport.h"
 #include "db/RecordSet.h"
 #include "db/SpreadsheetTemplates.h"
-#include "regmark/BatchSpec.h"
+#include "regmark/BatchInfo.h"
 #include "regmark/ExamSysExport.h"
 #include "shell/CliVerbs.h"
 
@@ -100,7 +100,7 @@ int importVerb(CliContext &ctx)
     int total = 0;
     try {
         if (table->batch)
-            batchSpec(*table->batch).setBatchDefault(c, *batch);
+            batchInfo(*table->batch).setBatchDefault(c, *batch);
         const qint64 lastOldRow =
             c.scalar(QStringLiteral("select coalesce(max(rowid), 0) from ") + table->tableName).toLongLong();
         for (const QString &file : args.mid(1)) {
@@ -153,10 +153,10 @@ int exportVerb(CliContext &ctx)
                 return 1;
             }
         } else if (table->batch) {
-            const BatchSpec &spec = batchSpec(*table->batch);
+            const BatchInfo &info = batchInfo(*table->batch);
             rs.open(c,
-                    QStringLiteral("select ") + spec.fieldList + QStringLiteral(" from ") + spec.tableName
-                        + QStringLiteral(" where ") + spec.filter() + QStringLiteral(" order by [序号] asc"),
+                    QStringLiteral("select ") + info.fieldList + QStringLiteral(" from ") + info.tableName
+                        + QStringLiteral(" where ") + info.filter() + QStringLiteral(" order by [序号] asc"),
                     RecordSet::UpdateMode::Batch, {*batch});
         } else {
             rs.open(c, QStringLiteral("select ") + spreadsheetImportList(table->tableName)->columnList

@@ -16,11 +16,11 @@
 
 BatchDialog::BatchDialog(BatchKind kind, WindowFactory makeWindow, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_spec(batchSpec(kind)),
+      m_info(batchInfo(kind)),
       m_makeWindow(std::move(makeWindow))
 {
     setObjectName(kind == BatchKind::Reg ? QStringLiteral("OpenRegForm") : QStringLiteral("OpenMarkForm"));
-    setWindowTitle(m_spec.dialogCaption);
+    setWindowTitle(m_info.dialogCaption);
     setModal(true);
 
     TabStrip1 = new QTabBar(this);
@@ -79,7 +79,7 @@ void BatchDialog::FillBatchList()
     CommandFrame::run([this] {
         const QString selected = List1->currentItem() ? List1->currentItem()->text() : QString();
         List1->clear();
-        List1->addItems(batchNames(AppConnection::get(), m_spec.kind));
+        List1->addItems(batchNames(AppConnection::get(), m_info.kind));
         const auto same = List1->findItems(selected, Qt::MatchExactly);
         if (!same.isEmpty())
             List1->setCurrentItem(same.first());
@@ -97,7 +97,7 @@ BatchWindow *BatchDialog::openBatch()
     }
     if (name.isEmpty())
         return nullptr;
-    const QString caption = name + m_spec.captionSuffix;
+    const QString caption = name + m_info.captionSuffix;
     MainForm *main = MainForm::instance();
     if (main)
         main->CloseWindowByCaption(caption);

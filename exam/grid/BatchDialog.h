@@ -1,6 +1,6 @@
 #pragma once
 
-#include "regmark/BatchSpec.h"
+#include "regmark/BatchInfo.h"
 
 #include <QDialog>
 
@@ -43,7 +43,7 @@ private:
     void FillBatchList();
     void onTabChanged(int index);
 
-    const BatchSpec &m_spec;
+    const BatchInfo &m_info;
     WindowFactory m_makeWindow;
 };
 

@@ -57,46 +57,46 @@ SettingsForm *SettingsForm::create(SettingsKind kind, QWidget *parent)
 }
 
 SettingsForm::SettingsForm(SettingsKind kind, QWidget *parent)
-    : DataWindow(parent), m_spec(SettingsForms::spec(kind))
+    : DataWindow(parent), m_info(SettingsForms::info(kind))
 {
-    setObjectName(m_spec.formName);
-    setWindowTitle(m_spec.caption);
+    setObjectName(m_info.formName);
+    setWindowTitle(m_info.caption);
     setWindowIcon(ToolbarIcons::icon(QStringLiteral("rooms")));
 
     ExamGrid &grid = ExamGrid1();
-    grid.Init(Grid1(), &AppConnection::get(), m_spec.tableName, m_spec.fieldList, QString());
+    grid.Init(Grid1(), &AppConnection::get(), m_info.tableName, m_info.fieldList, QString());
     bindGrid();
-    for (const SettingsButton &b : m_spec.buttons)
+    for (const SettingsButton &b : m_info.buttons)
         addToolbarButton(b.caption, b.tag, b.toolTip, imageOf(b.tag));
     EditState = EditAllState;
 
     FlexGrid *g = Grid1();
     g->setEditable(FlexGrid::EditableKbdMouse);
     formatColumns();
-    if (!m_spec.initialSort.isEmpty())
-        grid.Sort(m_spec.initialSort);
+    if (!m_info.initialSort.isEmpty())
+        grid.Sort(m_info.initialSort);
     // Settings tables are short: every column can show its longest text.
     if (g->cols() > 1)
         g->autoSize(1, g->cols() - 1);
-    if (m_spec.typeColumnLocked) {
+    if (m_info.typeColumnLocked) {
         connect(g, &FlexGrid::CellEditRequested, this, &SettingsForm::onCellEditRequested);
         connect(g, &FlexGrid::SelectionChanged, this, &SettingsForm::onSelectionChanged);
         if (g->cols() > 2)
             g->setCol(2);
     }
-    if (!m_spec.dateColumns.isEmpty() || !m_spec.timeColumns.isEmpty())
+    if (!m_info.dateColumns.isEmpty() || !m_info.timeColumns.isEmpty())
         connect(g, &FlexGrid::CellEditStarting, this, &SettingsForm::onCellEditStarting);
 }
 
 void SettingsForm::formatColumns()
 {
     FlexGrid *g = Grid1();
-    for (int c : m_spec.dateColumns) {
+    for (int c : m_info.dateColumns) {
         g->setColFormat(c, kDateFormat);
         g->setColEditMask(c, kDateMask);
         g->autoSize(c);
     }
-    for (int c : m_spec.timeColumns) {
+    for (int c : m_info.timeColumns) {
         g->setColFormat(c, kTimeFormat);
         g->setColEditMask(c, kTimeMask);
         g->autoSize(c);
@@ -120,7 +120,7 @@ void SettingsForm::onCellEditStarting(int row, int col)
     FlexGrid *g = Grid1();
     if (!g->TextMatrix(row, col).isEmpty())
         return;
-    switch (m_spec.columnFormat(col)) {
+    switch (m_info.columnFormat(col)) {
     case ColumnFormat::Date:
         g->setTextMatrix(row, col, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         break;
@@ -147,7 +147,7 @@ void SettingsForm::adjustMenus()
     MainMenus &menus = m->menus();
     // The mark view belongs to registration and marks windows.
     menus.setItemShown(QStringLiteral("MarkView"), false);
-    if (m_spec.presetRowsOnly) {
+    if (m_info.presetRowsOnly) {
         for (const char *name : {"Add", "Del", "Import", "DlTemplate"})
             menus.setItemShown(QLatin1String(name), false);
         for (const char *name : {"Add1", "Del1", "Import1"})
@@ -165,5 +165,5 @@ void SettingsForm::Form_Activate()
 
 void SettingsForm::Import_Click()
 {
-    ExamGrid1().ImportFromXls(GetFileName::ChooseSpreadsheets(), m_spec.fieldList);
+    ExamGrid1().ImportFromXls(GetFileName::ChooseSpreadsheets(), m_info.fieldList);
 }

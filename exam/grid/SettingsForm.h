@@ -1,10 +1,10 @@
 #pragma once
 
 #include "DataWindow.h"
-#include "SettingsFormSpec.h"
+#include "SettingsFormInfo.h"
 
 // The settings windows: one family, each member a table, a column list, its
-// formats, edit rules, toolbar buttons and question (SettingsFormSpec).
+// formats, edit rules, toolbar buttons and question (SettingsFormInfo).
 class SettingsForm : public DataWindow
 {
     Q_OBJECT
@@ -15,13 +15,13 @@ public:
     // The member of a kind (CentForm, RoomForm, …), loaded.
     static SettingsForm *create(SettingsKind kind, QWidget *parent = nullptr);
 
-    const SettingsFormSpec &spec() const { return m_spec; }
+    const SettingsFormInfo &info() const { return m_info; }
 
     void Form_Activate() override;
     void Import_Click() override;
 
 protected:
-    QString unsavedQuestion() const override { return m_spec.unsavedQuestion; }
+    QString unsavedQuestion() const override { return m_info.unsavedQuestion; }
     void UpdateStatusLine() override;
     void adjustMenus() override;
 
@@ -31,7 +31,7 @@ private:
     void onCellEditStarting(int row, int col);
     void onSelectionChanged(int oldRow, int oldCol, int newRow, int newCol);
 
-    const SettingsFormSpec &m_spec;
+    const SettingsFormInfo &m_info;
 };
 
 #define KVO_SETTINGS_FORM(Name, Kind)                                                                        \

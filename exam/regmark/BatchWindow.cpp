@@ -17,20 +17,20 @@
 
 #include <memory>
 
-BatchWindow::BatchWindow(BatchKind kind, QWidget *parent) : DataWindow(parent), m_spec(batchSpec(kind))
+BatchWindow::BatchWindow(BatchKind kind, QWidget *parent) : DataWindow(parent), m_info(batchInfo(kind))
 {
     EditState = ViewState;
 }
 
 QString BatchWindow::batchName() const
 {
-    return windowTitle().remove(m_spec.captionSuffix);
+    return windowTitle().remove(m_info.captionSuffix);
 }
 
 void BatchWindow::BindBatchGrid()
 {
     ExamGrid &grid = ExamGrid1();
-    grid.Init(Grid1(), &AppConnection::get(), m_spec.tableName, m_spec.fieldList, m_spec.filter(), {batchName()});
+    grid.Init(Grid1(), &AppConnection::get(), m_info.tableName, m_info.fieldList, m_info.filter(), {batchName()});
     grid.Sort(QStringLiteral("序号 Asc"));
     Grid1()->setEditable(FlexGrid::EditableNone);
     bindGrid();
@@ -40,7 +40,7 @@ void BatchWindow::Form_Activate()
 {
     // The default follows the window activated last, so that rows added or
     // imported now belong to this batch.
-    CommandFrame::run([this] { m_spec.setBatchDefault(AppConnection::get(), batchName()); });
+    CommandFrame::run([this] { m_info.setBatchDefault(AppConnection::get(), batchName()); });
     UpdateStatusLine();
     adjustMenus();
 }
@@ -55,7 +55,7 @@ void BatchWindow::adjustMenus()
 void BatchWindow::Import_Click()
 {
     ExamGrid &grid = ExamGrid1();
-    if (grid.ImportFromXls(GetFileName::ChooseSpreadsheets(), m_spec.importList)) {
+    if (grid.ImportFromXls(GetFileName::ChooseSpreadsheets(), m_info.importList)) {
         grid.AutoIncrement(QStringLiteral("序号"), QString());
         grid.Sort(QStringLiteral("序号 Asc"));
     }
@@ -72,7 +72,7 @@ void BatchWindow::Save()
 DataWindow *BatchWindow::OpenMarkReg(const QString &buntchName)
 {
     auto view = std::make_unique<MarkRegForm>();
-    view->bindMarkReg(m_spec.batchColumn, buntchName);
+    view->bindMarkReg(m_info.batchColumn, buntchName);
     return view.release();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "grid/DataWindow.h"
-#include "regmark/BatchSpec.h"
+#include "regmark/BatchInfo.h"
 
 #include <QList>
 #include <QPair>
@@ -15,7 +15,7 @@ class BatchWindow : public DataWindow
 public:
     explicit BatchWindow(BatchKind kind, QWidget *parent = nullptr);
 
-    const BatchSpec &spec() const { return m_spec; }
+    const BatchInfo &info() const { return m_info; }
     // The caption with the kind's suffix (" 报名管理") removed.
     QString batchName() const;
 
@@ -32,7 +32,7 @@ public:
     DataWindow *OpenMarkReg(const QString &buntchName) override;
 
 protected:
-    QString unsavedQuestion() const override { return m_spec.unsavedQuestion; }
+    QString unsavedQuestion() const override { return m_info.unsavedQuestion; }
     bool modifiedBySort() const override { return true; }
     void adjustMenus() override;
 
@@ -40,5 +40,5 @@ protected:
     void addToolbarMenu(const QString &tag, const QList<QPair<QString, QString>> &items);
 
 private:
-    const BatchSpec &m_spec;
+    const BatchInfo &m_info;
 };

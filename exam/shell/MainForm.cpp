@@ -245,7 +245,7 @@ void MainForm::onDataWindowGone(DataWindow *window)
 
 DataWindow *MainForm::settingsForm(SettingsKind kind) const
 {
-    const QString name = SettingsForms::spec(kind).formName;
+    const QString name = SettingsForms::info(kind).formName;
     const auto windows = dataWindows();
     for (DataWindow *w : windows) {
         if (w->objectName() == name)

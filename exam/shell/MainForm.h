@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/SettingsFormSpec.h"
+#include "grid/SettingsFormInfo.h"
 
 #include <QHash>
 #include <QMainWindow>

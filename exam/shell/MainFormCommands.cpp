@@ -22,7 +22,7 @@ void MainForm::wireCommands()
     const auto call = [this](void (MainForm::*handler)()) {
         return [this, handler] { (this->*handler)(); };
     };
-    for (const SettingsFormSpec &s : SettingsForms::all()) {
+    for (const SettingsFormInfo &s : SettingsForms::all()) {
         // The menu names these windows by their own command names.
         QString command = s.tableName;
         command.remove(QLatin1Char('[')).remove(QLatin1Char(']'));

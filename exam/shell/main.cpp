@@ -4,7 +4,7 @@
 #include "WidgetPrompter.h"
 
 #include "grid/DataWindow.h"
-#include "grid/SettingsFormSpec.h"
+#include "grid/SettingsFormInfo.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,8 +41,8 @@ int main(int argc, char **argv)
     form.showMaximized();
 
     if (args.isSet(openOption)) {
-        if (const SettingsFormSpec *spec = SettingsForms::find(args.value(openOption)))
-            form.showSettingsForm(spec->kind);
+        if (const SettingsFormInfo *info = SettingsForms::find(args.value(openOption)))
+            form.showSettingsForm(info->kind);
     }
     if (args.isSet(shotOption)) {
         const QString file = args.value(shotOption);

@@ -10,7 +10,7 @@
 #include "db/SpreadsheetReader.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "regmark/BatchSpec.h"
+#include "regmark/BatchInfo.h"
 #include "regmark/ExamSysExport.h"
 #include "shell/CliVerbs.h"
 #include "shell/Prompter.h"
@@ -37,7 +37,7 @@ class TstImport : public QObject
 
     QString m_opened;  // the workbook the last export handed to the desktop
 
-    static const BatchSpec &reg() { return batchSpec(BatchKind::Reg); }
+    static const BatchInfo &reg() { return batchInfo(BatchKind::Reg); }
 
     void bindBatch(RegMarkFixture &f, ExamGrid &eg, FlexGrid &g, const QString &batch)
     {

@@ -49,7 +49,7 @@ void TstSettingsForms::loadsEveryMember_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<int>("startColumn");
-    for (const SettingsFormSpec &s : SettingsForms::all()) {
+    for (const SettingsFormInfo &s : SettingsForms::all()) {
         QStringList tags;
         for (const SettingsButton &b : s.buttons)
             tags << b.tag;

@@ -1,6 +1,6 @@
-#include "SettingsFormSpec.h"
+#include "SettingsFormInfo.h"
 
-ColumnFormat SettingsFormSpec::columnFormat(int column) const
+ColumnFormat SettingsFormInfo::columnFormat(int column) const
 {
     if (dateColumns.contains(column))
         return ColumnFormat::Date;
@@ -16,18 +16,18 @@ SettingsButton button(const QString &caption, const QString &tag, const QString 
     return SettingsButton{caption, tag, toolTip};
 }
 
-QList<SettingsFormSpec> buildSpecs()
+QList<SettingsFormInfo> buildSpecs()
 {
     const SettingsButton capacity = button(QStringLiteral("计算时间空间总容量"), QStringLiteral("GetTimeRoomCapacity"),
                                            QStringLiteral("计算时间空间总容量"));
-    QList<SettingsFormSpec> specs;
+    QList<SettingsFormInfo> specs;
 
-    SettingsFormSpec cent{SettingsKind::Cent, QStringLiteral("CentForm"), QStringLiteral("考点设置"),
+    SettingsFormInfo cent{SettingsKind::Cent, QStringLiteral("CentForm"), QStringLiteral("考点设置"),
                           QStringLiteral("Cent"), QStringLiteral("[考点编号],[考点名称],[地址],[试室数量]"),
                           {}, QStringLiteral("考点数据已修改，保存吗？"), {}, {}, {}};
     specs << cent;
 
-    SettingsFormSpec room{SettingsKind::Room, QStringLiteral("RoomForm"), QStringLiteral("试室设置"),
+    SettingsFormInfo room{SettingsKind::Room, QStringLiteral("RoomForm"), QStringLiteral("试室设置"),
                           QStringLiteral("Room"), QStringLiteral("[考点编号],[考点名称],[地址],[试室号],[试室人数]"),
                           {button(QStringLiteral("初始化试室"), QStringLiteral("InitRoom"), QStringLiteral("初始化试室")),
                            button(QStringLiteral("批量设置试室人数"), QStringLiteral("SetNumInRoom"),
@@ -36,17 +36,17 @@ QList<SettingsFormSpec> buildSpecs()
                           QStringLiteral("试室数据已修改，保存吗？"), {}, {}, {}};
     specs << room;
 
-    SettingsFormSpec date{SettingsKind::Date, QStringLiteral("DateForm"), QStringLiteral("考试日期设置"),
+    SettingsFormInfo date{SettingsKind::Date, QStringLiteral("DateForm"), QStringLiteral("考试日期设置"),
                           QStringLiteral("[Date]"), QStringLiteral("[考试日期],[时段]"),
                           {}, QStringLiteral("考试日期数据已修改，保存吗？"), {1}, {}, {}};
     specs << date;
 
-    SettingsFormSpec sect{SettingsKind::Sect, QStringLiteral("SectForm"), QStringLiteral("考试时段设置"),
+    SettingsFormInfo sect{SettingsKind::Sect, QStringLiteral("SectForm"), QStringLiteral("考试时段设置"),
                           QStringLiteral("[Sect]"), QStringLiteral("[时段],[开始时间],[单科结束时间],[双科结束时间]"),
                           {}, QStringLiteral("考试时段数据已修改，保存吗？"), {}, {2, 3, 4}, {}};
     specs << sect;
 
-    SettingsFormSpec time{SettingsKind::Time, QStringLiteral("TimeForm"), QStringLiteral("考试时间设置"),
+    SettingsFormInfo time{SettingsKind::Time, QStringLiteral("TimeForm"), QStringLiteral("考试时间设置"),
                           QStringLiteral("[Time]"),
                           QStringLiteral("[考试日期],[时段],[开始时间],[单科结束时间],[双科结束时间]"),
                           {button(QStringLiteral("初始化考试时间"), QStringLiteral("InitTime"),
@@ -56,7 +56,7 @@ QList<SettingsFormSpec> buildSpecs()
                           QStringLiteral("[考试日期] asc,[时段] asc")};
     specs << time;
 
-    SettingsFormSpec num{SettingsKind::Num, QStringLiteral("NumForm"), QStringLiteral("考号设置"),
+    SettingsFormInfo num{SettingsKind::Num, QStringLiteral("NumForm"), QStringLiteral("考号设置"),
                          QStringLiteral("Num"), QStringLiteral("[类型],[开始考号],[结束考号]"),
                          {button(QStringLiteral("获取上次编排的下一开始考号"), QStringLiteral("GetNextExamNum"),
                                  QStringLiteral("获取上次编排的下一开始考号"))},
@@ -65,13 +65,13 @@ QList<SettingsFormSpec> buildSpecs()
     num.presetRowsOnly = true;
     specs << num;
 
-    SettingsFormSpec certNum{SettingsKind::CertNum, QStringLiteral("CertNumForm"), QStringLiteral("合格证编号设置"),
+    SettingsFormInfo certNum{SettingsKind::CertNum, QStringLiteral("CertNumForm"), QStringLiteral("合格证编号设置"),
                              QStringLiteral("CertNum"), QStringLiteral("[开始编号],[结束编号]"),
                              {}, QStringLiteral("合格证编号数据已修改，保存吗？"), {}, {}, {}};
     certNum.presetRowsOnly = true;
     specs << certNum;
 
-    SettingsFormSpec certPrt{
+    SettingsFormInfo certPrt{
         SettingsKind::CertPrt, QStringLiteral("CertPrtForm"), QStringLiteral("合格证页面设置"),
         QStringLiteral("CertPrt"),
         QStringLiteral("类型, 姓名左边距, 姓名上边距, 性别左边距, 性别上边距, 身份证号左边距, 身份证号上边距, "
@@ -91,20 +91,20 @@ QList<SettingsFormSpec> buildSpecs()
 
 namespace SettingsForms {
 
-const QList<SettingsFormSpec> &all()
+const QList<SettingsFormInfo> &all()
 {
-    static const QList<SettingsFormSpec> specs = buildSpecs();
+    static const QList<SettingsFormInfo> specs = buildSpecs();
     return specs;
 }
 
-const SettingsFormSpec &spec(SettingsKind kind)
+const SettingsFormInfo &info(SettingsKind kind)
 {
     return all().at(int(kind));
 }
 
-const SettingsFormSpec *find(const QString &formOrTableName)
+const SettingsFormInfo *find(const QString &formOrTableName)
 {
-    for (const SettingsFormSpec &s : all()) {
+    for (const SettingsFormInfo &s : all()) {
         if (s.formName == formOrTableName || s.tableName == formOrTableName)
             return &s;
     }

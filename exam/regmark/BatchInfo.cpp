@@ -1,28 +1,28 @@
-#include "regmark/BatchSpec.h"
+#include "regmark/BatchInfo.h"
 
 #include "db/ColumnDefaults.h"
 #include "db/RecordSet.h"
 
-QString BatchSpec::listStatement() const
+QString BatchInfo::listStatement() const
 {
     return QStringLiteral("select ") + batchColumn + QStringLiteral(" from [") + tableName
            + QStringLiteral("] group by ") + batchColumn + QStringLiteral(" order by ") + batchColumn
            + QStringLiteral(" desc");
 }
 
-QString BatchSpec::filter() const
+QString BatchInfo::filter() const
 {
     return QLatin1Char('[') + batchColumn + QStringLiteral("]=?");
 }
 
-void BatchSpec::setBatchDefault(Connection &c, const QString &batch) const
+void BatchInfo::setBatchDefault(Connection &c, const QString &batch) const
 {
     ColumnDefaults::setColumnDefault(c, tableName, batchColumn, batch);
 }
 
-const BatchSpec &batchSpec(BatchKind kind)
+const BatchInfo &batchInfo(BatchKind kind)
 {
-    static const BatchSpec reg{
+    static const BatchInfo reg{
         BatchKind::Reg,
         QStringLiteral("打开报名数据"),
         QStringLiteral("Reg"),
@@ -32,7 +32,7 @@ const BatchSpec &batchSpec(BatchKind kind)
                        "[考试日期],[考试时间],[会计基础],[财经法规与会计职业道德],[行政区划编号],[团体编号],[报名点名称]"),
         QStringLiteral("[身份证号],[姓名],[性别],[会计基础],[财经法规与会计职业道德],[报名点名称]"),
         QStringLiteral("报名数据已修改，保存吗？")};
-    static const BatchSpec mark{BatchKind::Mark,
+    static const BatchInfo mark{BatchKind::Mark,
                                 QStringLiteral("打开成绩数据"),
                                 QStringLiteral("Mark"),
                                 QStringLiteral("成绩批次名称"),
@@ -46,7 +46,7 @@ const BatchSpec &batchSpec(BatchKind kind)
 QStringList batchNames(Connection &c, BatchKind kind)
 {
     RecordSet rs;
-    rs.open(c, batchSpec(kind).listStatement());
+    rs.open(c, batchInfo(kind).listStatement());
     QStringList names;
     for (int pos = 0, n = rs.recordCount(); pos < n; ++pos) {
         const QVariant v = rs.valueAt(pos, 0);

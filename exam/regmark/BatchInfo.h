@@ -11,7 +11,7 @@ class Connection;
 // need to know of each.
 enum class BatchKind { Reg, Mark };
 
-struct BatchSpec
+struct BatchInfo
 {
     BatchKind kind;
     QString dialogCaption;    // "打开报名数据"
@@ -31,7 +31,7 @@ struct BatchSpec
     void setBatchDefault(Connection &c, const QString &batch) const;
 };
 
-const BatchSpec &batchSpec(BatchKind kind);
+const BatchInfo &batchInfo(BatchKind kind);
 
 // The batch names in the database, newest-sorting first (descending text
 // order), each once; rows without a batch are left out.

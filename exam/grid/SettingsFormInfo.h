@@ -17,7 +17,7 @@ struct SettingsButton
 // Column formats by grid column (from 1).
 enum class ColumnFormat { Plain, Date, Time };
 
-struct SettingsFormSpec
+struct SettingsFormInfo
 {
     SettingsKind kind;
     QString formName;        // "CentForm", …
@@ -37,10 +37,10 @@ struct SettingsFormSpec
 
 namespace SettingsForms {
 // Every member in the order of the "设置" menu.
-const QList<SettingsFormSpec> &all();
-const SettingsFormSpec &spec(SettingsKind kind);
+const QList<SettingsFormInfo> &all();
+const SettingsFormInfo &info(SettingsKind kind);
 // The member whose window or table has this name ("RoomForm" or "Room"); null when none.
-const SettingsFormSpec *find(const QString &formOrTableName);
+const SettingsFormInfo *find(const QString &formOrTableName);
 
 // "当前行：" + row + "  总行数：" + (rowCount − 1).
 QString statusLine(int cursorRow, int gridRowCount);
