@@ -13,18 +13,22 @@
 
 namespace {
 
-// The active window's grid when it shows tableName; the commands of one
-// window must never rebuild or renumber another window's rows.
-ExamGrid *gridOf(MainForm &form, const QString &tableName)
+// The active window's grid when it shows one of tableNames ("|" between
+// them); the commands of one window must never rebuild or renumber another
+// window's rows.
+ExamGrid *gridOf(MainForm &form, const QString &tableNames)
 {
     DataWindow *w = form.activeDataWindow();
     if (!w)
         return nullptr;
     QString shown = w->ExamGrid1().TableName();
     shown.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    QString wanted = tableName;
-    wanted.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    return shown.compare(wanted, Qt::CaseInsensitive) == 0 ? &w->ExamGrid1() : nullptr;
+    for (QString wanted : tableNames.split(QLatin1Char('|'))) {
+        wanted.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        if (shown.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &w->ExamGrid1();
+    }
+    return nullptr;
 }
 
 // The save question of the commands that re-read or rebuild the rows.
@@ -78,11 +82,14 @@ void wireArrangeCommands(MainForm &form)
             flex->Select(1, 1, flex->rows() - 1, 1);
         form.SetNumInRoom_Click();
     });
-    wire(form, QStringLiteral("GetRoomTimeCapacity"), QStringLiteral("Room"), true,
+    // Both windows show the capacity: the room window's toolbar button carries
+    // the slot window's command name.
+    const QString roomOrTime = QStringLiteral("Room|[Time]");
+    wire(form, QStringLiteral("GetRoomTimeCapacity"), roomOrTime, true,
          [](ExamAdmin &a, ExamGrid &) { showCapacity(a); });
     wire(form, QStringLiteral("InitTime"), QStringLiteral("[Time]"), false,
          [](ExamAdmin &a, ExamGrid &g) { a.InitTime(g); });
-    wire(form, QStringLiteral("GetTimeRoomCapacity"), QStringLiteral("[Time]"), true,
+    wire(form, QStringLiteral("GetTimeRoomCapacity"), roomOrTime, true,
          [](ExamAdmin &a, ExamGrid &) { showCapacity(a); });
     wire(form, QStringLiteral("GetNextExamNum"), QStringLiteral("Num"), false, [](ExamAdmin &a, ExamGrid &g) {
         a.GetNextExamNum(g, QStringLiteral("单科"));

@@ -68,6 +68,17 @@ void TestArrangeCommands::capacityAsksToSaveFirst()
     QCOMPARE(f.prompter.calls.at(1).text, QStringLiteral("目前所设置的试室及考试时间可容纳110人考试。"));
     QCOMPARE(f.prompter.calls.at(1).title, QStringLiteral("时间空间总容量"));
 
+    // The room window's toolbar button and its tool menu item, under either
+    // command name, show the same figure.
+    f.form->showSettingsForm(SettingsKind::Room);
+    for (const char *command : {"GetTimeRoomCapacity", "GetRoomTimeCapacity"}) {
+        f.prompter.clear();
+        f.form->runCommand(QString::fromLatin1(command));
+        QVERIFY2(!f.prompter.calls.isEmpty(), command);
+        QCOMPARE(f.prompter.calls.last().text, QStringLiteral("目前所设置的试室及考试时间可容纳110人考试。"));
+    }
+    f.form->showSettingsForm(SettingsKind::Time);
+
     f.prompter.clear();
     f.prompter.push(Prompter::Answer::Cancel);
     f.form->runCommand("GetTimeRoomCapacity");
