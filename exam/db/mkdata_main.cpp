@@ -1,6 +1,7 @@
 // Build helper: makes <bin>/Data.KVO from the schema. Runs on every build and
-// is quick when the file is current. A file made from an older schema is
-// replaced; when it holds data of its own, it is kept beside as Data.KVO.old-N.
+// is quick when the file is current. An empty file made from an older schema
+// is replaced. A file that holds rows is the operator's data and is never
+// touched: the build only says that it was made from another schema.
 
 #include <sqlite3.h>
 
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
     bool keepOld = false;
     if (fs::exists(out)) {
         sqlite3 *db = nullptr;
-        long long id = -1, rows = 0;
+        long long id = -1, rows = -1;
         if (sqlite3_open_v2(out.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             id = scalar(db, "PRAGMA application_id");
             rows = scalar(db, "SELECT (SELECT count(*) FROM Reg) + (SELECT count(*) FROM Mark)"
@@ -61,7 +62,14 @@ int main(int argc, char **argv)
         sqlite3_close(db);
         if (id == stamp)
             return 0;
-        keepOld = rows != 0;
+        if (rows > 0) {
+            std::printf("kvo-mkdata: %s holds data and was made from another schema; it is left as it is"
+                        " (remove it for a fresh database)\n",
+                        out.string().c_str());
+            return 0;
+        }
+        // Not readable as our database at all: put it aside rather than lose it.
+        keepOld = rows < 0;
     }
 
     const fs::path tmp = out.string() + ".new";
@@ -89,7 +97,7 @@ int main(int argc, char **argv)
             old = out.string() + ".old-" + std::to_string(n++);
         while (fs::exists(old));
         fs::rename(out, old);
-        std::printf("kvo-mkdata: the schema changed; the previous %s is kept as %s\n", out.string().c_str(),
+        std::printf("kvo-mkdata: %s was not a database of this kind; it is kept as %s\n", out.string().c_str(),
                     old.string().c_str());
     }
     fs::rename(tmp, out);
