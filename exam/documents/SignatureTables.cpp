@@ -127,6 +127,10 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
             }
             p.NewCellRow(h);
         }
+        p.NewCellRow(h / 2);
+        p.setFontSize(14);
+        p.setFontBold(true);
+        p.CellOut(QStringLiteral("监考员签名：___________________、___________________"), W, 1, NoBorder, h / 2, true, 2);
         // The fifth place of the header line, filled once the page's kinds are known.
         p.setCurrentX(4 * c5);
         p.setCurrentY(3 * h / 4);

@@ -166,6 +166,9 @@ void TstDocuments::seatChartGroupsBySlotCentreAndRoom()
     QCOMPARE(f.myp.GetPages(), int16_t(2));
     QVERIFY(f.has(1, QStringLiteral("考点教室：01")));
     QVERIFY(f.has(2, QStringLiteral("考点教室：02")));
+    // Every page ends with the invigilators' line under the seat grid.
+    for (int page : {1, 2})
+        QVERIFY(f.has(page, QStringLiteral("监考员签名：___________________、___________________")));
     QCOMPARE(f.countStarting(1, QStringLiteral("座位号：")), 3);
     QVERIFY(g.grid().SortExpr().startsWith(
         QStringLiteral("考试日期 Asc,考试时间 Asc,考点名称 Asc,考点教室 Asc,座位号 Asc")));
