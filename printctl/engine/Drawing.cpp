@@ -27,6 +27,8 @@ void Pagewright::LineOut(float Left, float Top, float Right, float Bottom)
     const QString fields[5] = {QStringLiteral("l"), pw::formatSingle(Left), pw::formatSingle(Top),
                                pw::formatSingle(Right), pw::formatSingle(Bottom)};
     d->write(fields, 5);
+    if (d->recordOnly())
+        return;
     d->out->line(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom));
 }
 
@@ -36,6 +38,8 @@ void Pagewright::BoxOut(float Left, float Top, float Right, float Bottom, int32_
     const QString fields[6] = {QStringLiteral("e"), pw::formatSingle(Left), pw::formatSingle(Top),
                                pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
     d->write(fields, 6);
+    if (d->recordOnly())
+        return;
     d->out->box(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom), Color, false);
 }
 
@@ -45,6 +49,8 @@ void Pagewright::FilledBoxOut(float Left, float Top, float Right, float Bottom, 
     const QString fields[6] = {QStringLiteral("filledboxout"), pw::formatSingle(Left), pw::formatSingle(Top),
                                pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
     d->write(fields, 6);
+    if (d->recordOnly())
+        return;
     d->out->box(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom), Color, true);
 }
 
@@ -55,6 +61,8 @@ void Pagewright::CircleOut(float X, float Y, float bradius, int32_t mycolor, flo
                                pw::formatSingle(bradius), pw::formatLong(mycolor), pw::formatSingle(startx),
                                pw::formatSingle(endx), pw::formatSingle(aspect)};
     d->write(fields, 8);
+    if (d->recordOnly())
+        return;
     const float z = d->z();
     if (startx == 0 && endx == 0) {
         // A full circle ignores the aspect; the record keeps it.
@@ -72,6 +80,8 @@ void Pagewright::DotOut(float X, float Y, int32_t Color)
     const QString fields[4] = {QStringLiteral("dotout"), pw::formatSingle(X), pw::formatSingle(Y),
                                pw::formatLong(Color)};
     d->write(fields, 4);
+    if (d->recordOnly())
+        return;
     d->out->point(d->devX(X), d->devY(Y), Color);
 }
 

@@ -171,6 +171,7 @@ QString Pagewright::pageText(int16_t page) const
 
 QImage Pagewright::pagePicture() const
 {
+    d->catchUpPicture();
     const QImage *img = d->pagePicture.image();
     return img ? img->copy() : QImage();
 }

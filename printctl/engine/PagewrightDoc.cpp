@@ -190,6 +190,7 @@ void Pagewright::NewDoc()
     d->setBusy(true);
     d->out = &d->pagePicture;
     d->pagePicture.useImage(d->scaleWidth, d->scaleHeight);
+    d->pictureBehind = false;
     d->pageCount = 0;
     d->setIndicator(QStringLiteral("正在处理第1页"));
     d->applyFontToSurface();
@@ -213,7 +214,9 @@ void Pagewright::NewPage()
         d->currentX = d->currentY = 0;
         MyWritePageCS();
         d->out = &d->pagePicture;
-        d->pagePicture.clear();
+        // A page being recorded is drawn on the picture only when looked at.
+        if (!d->recordOnly())
+            d->pagePicture.clear();
     }
     d->applyFontToSurface();
     d->applyPenToSurface();
@@ -250,6 +253,7 @@ void Pagewright::ClearDoc()
 {
     d->currentPage = 0;
     d->pagePicture.clear();
+    d->pictureBehind = false;
     d->setPagePictureVisible(false);
     for (QString &page : d->pages)
         page = QString();

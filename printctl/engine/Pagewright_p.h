@@ -94,6 +94,15 @@ public:
     PwSurface pagePicture;          // the page picture `p`
     PwSurface *out = &pagePicture;  // the output surface: page picture or printer
     PwTextMeasure measure;          // the reference device of TextWidth/TextHeight
+    // While a document is recorded the hidden page picture is not drawn on:
+    // the page's records draw it when somebody looks at it (catchUpPicture).
+    bool pictureBehind = false;
+    // True when a drawing call on the current page only records: the output is
+    // the page picture of a page being recorded. Otherwise the picture is first
+    // brought up to date, so that direct drawing lands on the right picture.
+    bool recordOnly();
+    // Draws the current page's records onto the page picture if it lags behind.
+    void catchUpPicture();
 
     // Zoom factor for device coordinates: the zoom on the page picture, 1 on the printer.
     float z() const { return printing ? 1.0f : pwZoomFactor(zoom); }

@@ -157,6 +157,7 @@ void PwPageView::setShownPage(int page)
 {
     m_shownPage = page;
     m_sharp = QImage();
+    d->catchUpPicture();
     if (const QImage *img = d->pagePicture.image())
         resize(img->size());
     update();
@@ -180,6 +181,7 @@ void PwPageView::paintEvent(QPaintEvent *)
         painter.drawImage(0, 0, m_sharp);
         return;
     }
+    d->catchUpPicture();
     if (const QImage *img = d->pagePicture.image())
         painter.drawImage(0, 0, *img);
     else

@@ -134,6 +134,53 @@ void PagewrightPrivate::replayRecords(int16_t page)
     });
 }
 
+bool PagewrightPrivate::recordOnly()
+{
+    if (out != &pagePicture)
+        return false;
+    // Page 0 holds the sheet's parameters, and pages beyond the last page text
+    // keep no records to draw from: those are drawn at once.
+    if (recording && !reportMode && !printing && currentPage >= 1 && currentPage < PageTexts) {
+        pictureBehind = true;
+        return true;
+    }
+    catchUpPicture();
+    return false;
+}
+
+void PagewrightPrivate::catchUpPicture()
+{
+    if (!pictureBehind)
+        return;
+    pictureBehind = false;
+    // The replay runs through the drawing calls: everything they change, the
+    // document being recorded needs back as it was.
+    const Snapshot savedSnapshot = snapshot;
+    const Recorded savedLast = last;
+    PwSurface *savedOut = out;
+    const bool savedRecording = recording;
+    const float savedX = currentX;
+    const float savedY = currentY;
+    out = &pagePicture;
+    pagePicture.clear();
+    recording = false;
+    saveDrawingState();
+    applyFontToSurface();
+    applyPenToSurface();
+    currentX = 0;
+    currentY = 0;
+    replayRecords(currentPage);
+    restoreDrawingState();
+    snapshot = savedSnapshot;
+    last = savedLast;
+    out = savedOut;
+    recording = savedRecording;
+    currentX = savedX;
+    currentY = savedY;
+    applyFontToSurface();
+    applyPenToSurface();
+}
+
 // DrawMarginMarks: eight short blue lines at the corners of the printable area.
 static void drawMarginMarks(PagewrightPrivate *d)
 {
@@ -161,6 +208,7 @@ void Pagewright::MyShowPage(int16_t thelw)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     d->recording = false;
+    d->pictureBehind = false;
     d->saveDrawingState();
     if (!d->printing) {
         const float z = pwZoomFactor(d->zoom);

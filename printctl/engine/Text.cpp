@@ -88,6 +88,8 @@ void PagewrightPrivate::drawTextLine(const QString &text)
     out->currentX = devX(currentX);
     out->currentY = devY(currentY);
     write(QStringLiteral("t"), text);
+    if (recordOnly())
+        return;
     if (!printing && zoom != 100 && zoom != 0) {
         const double fs = out->font().size;
         // The integer part of the zoomed size; a size of 0 would mean no zoom to the surface.

@@ -54,16 +54,23 @@ private Q_SLOTS:
         pw.EndDoc();
         pw.MyShowPage(2);
         const QImage marks = pw.pagePicture();
+        // The shown page takes drawing at once, unrecorded: the direct drawing.
+        const QString page2 = pw.pageText(2);
+        drawEveryKind(pw, 1);
+        const QImage direct = pw.pagePicture();
+        QCOMPARE(pw.pageText(2), page2);
         pw.MyShowPage(1);
         const QImage shown = pw.pagePicture();
         QCOMPARE(shown.size(), marks.size());
-        const QImage direct = drawn.copy(QRect(QPoint(0, 0), shown.size()));
+        QCOMPARE(direct.size(), marks.size());
+        // The picture looked at while the page was recorded.
+        const QImage recorded = drawn.copy(QRect(QPoint(0, 0), shown.size()));
         int compared = 0;
         for (int y = 0; y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
                 if (marks.pixel(x, y) != qRgb(255, 255, 255))
                     continue;
-                if (shown.pixel(x, y) != direct.pixel(x, y))
+                if (shown.pixel(x, y) != direct.pixel(x, y) || shown.pixel(x, y) != recorded.pixel(x, y))
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
                 ++compared;
             }
@@ -73,6 +80,46 @@ private Q_SLOTS:
         // Onto any painter, unzoomed and without marks.
         if (zoom == 100)
             QVERIFY(replayed(pw, 1, drawn.size()) == drawn);
+    }
+
+    // The picture of a page being recorded is drawn when looked at; a look in
+    // the middle of a page changes nothing the document records or keeps.
+    void lookingWhileRecordingChangesNothing()
+    {
+        Probe quiet, looked;
+        QImage seen;
+        for (Probe *pw : {&quiet, &looked}) {
+            pw->NewDoc();
+            pw->NewPage();
+            pw->setFontSize(16);
+            pw->setForeColor(pwRgb(200, 0, 0));
+            pw->TextOut(QStringLiteral("第一行"));
+            if (pw == &looked)
+                seen = pw->pagePicture();
+            pw->TextOut(QStringLiteral("接着写"));
+            pw->Newrow();
+            pw->setDrawWidth(3);
+            pw->LineOut(0, 800, 3000, 800);
+            pw->NewPage();
+            pw->TextOut(QStringLiteral("第二页"));
+            pw->EndDoc();
+        }
+        for (int16_t page = 1; page <= 2; ++page)
+            QCOMPARE(looked.pageText(page), quiet.pageText(page));
+        QCOMPARE(looked.FontSize(), quiet.FontSize());
+        QCOMPARE(looked.ForeColor(), quiet.ForeColor());
+        QCOMPARE(looked.DrawWidth(), quiet.DrawWidth());
+        QCOMPARE(looked.pagePicture(), quiet.pagePicture());
+        // What was seen: the first line in red, not yet the line below it.
+        int red = 0;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                red += qRed(seen.pixel(x, y)) > 150 && qGreen(seen.pixel(x, y)) < 100;
+        QVERIFY(red > 20);
+        const int lineY = qRound((looked.TopMargin() + 800) / 15.0);
+        const int lineX = qRound((looked.LeftMargin() + 1500) / 15.0);
+        QCOMPARE(seen.pixel(lineX, lineY), qRgb(255, 255, 255));
+        QVERIFY(qGray(looked.pagePicture().pixel(lineX, lineY)) < 100);
     }
 
     // Codes in any case, trailing TAB pairs and unknown codes: as the canonical page.
