@@ -29,6 +29,7 @@ BatchDialog::BatchDialog(BatchKind kind, WindowFactory makeWindow, QWidget *pare
     TabStrip1->addTab(QStringLiteral("现存"));
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setPlaceholderText(QStringLiteral("输入新批次的名称"));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->hide();
@@ -46,6 +47,8 @@ BatchDialog::BatchDialog(BatchKind kind, WindowFactory makeWindow, QWidget *pare
     layout->addWidget(TabStrip1);
     layout->addWidget(Text1);
     layout->addWidget(List1, 1);
+    // Keeps the name box at the top when the list is hidden.
+    layout->addStretch(0);
     layout->addLayout(buttons);
     resize(360, 300);
 
