@@ -24,9 +24,11 @@ float screenTwipsPerPixel(int16_t xory)
 void Pagewright::LineOut(float Left, float Top, float Right, float Bottom)
 {
     d->recordShapeState(true);
-    const QString fields[5] = {QStringLiteral("l"), pw::formatSingle(Left), pw::formatSingle(Top),
-                               pw::formatSingle(Right), pw::formatSingle(Bottom)};
-    d->write(fields, 5);
+    if (d->keepsRecords()) {
+        const QString fields[5] = {QStringLiteral("l"), pw::formatSingle(Left), pw::formatSingle(Top),
+                                   pw::formatSingle(Right), pw::formatSingle(Bottom)};
+        d->write(fields, 5);
+    }
     if (d->recordOnly())
         return;
     d->out->line(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom));
@@ -35,9 +37,11 @@ void Pagewright::LineOut(float Left, float Top, float Right, float Bottom)
 void Pagewright::BoxOut(float Left, float Top, float Right, float Bottom, int32_t Color)
 {
     d->recordShapeState(true);
-    const QString fields[6] = {QStringLiteral("e"), pw::formatSingle(Left), pw::formatSingle(Top),
-                               pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
-    d->write(fields, 6);
+    if (d->keepsRecords()) {
+        const QString fields[6] = {QStringLiteral("e"), pw::formatSingle(Left), pw::formatSingle(Top),
+                                   pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
+        d->write(fields, 6);
+    }
     if (d->recordOnly())
         return;
     d->out->box(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom), Color, false);
@@ -46,9 +50,11 @@ void Pagewright::BoxOut(float Left, float Top, float Right, float Bottom, int32_
 void Pagewright::FilledBoxOut(float Left, float Top, float Right, float Bottom, int32_t Color)
 {
     d->recordShapeState(true);
-    const QString fields[6] = {QStringLiteral("filledboxout"), pw::formatSingle(Left), pw::formatSingle(Top),
-                               pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
-    d->write(fields, 6);
+    if (d->keepsRecords()) {
+        const QString fields[6] = {QStringLiteral("filledboxout"), pw::formatSingle(Left), pw::formatSingle(Top),
+                                   pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
+        d->write(fields, 6);
+    }
     if (d->recordOnly())
         return;
     d->out->box(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom), Color, true);
@@ -57,10 +63,12 @@ void Pagewright::FilledBoxOut(float Left, float Top, float Right, float Bottom, 
 void Pagewright::CircleOut(float X, float Y, float bradius, int32_t mycolor, float startx, float endx, float aspect)
 {
     d->recordShapeState(true);
-    const QString fields[8] = {QStringLiteral("circleout"), pw::formatSingle(X), pw::formatSingle(Y),
-                               pw::formatSingle(bradius), pw::formatLong(mycolor), pw::formatSingle(startx),
-                               pw::formatSingle(endx), pw::formatSingle(aspect)};
-    d->write(fields, 8);
+    if (d->keepsRecords()) {
+        const QString fields[8] = {QStringLiteral("circleout"), pw::formatSingle(X), pw::formatSingle(Y),
+                                   pw::formatSingle(bradius), pw::formatLong(mycolor), pw::formatSingle(startx),
+                                   pw::formatSingle(endx), pw::formatSingle(aspect)};
+        d->write(fields, 8);
+    }
     if (d->recordOnly())
         return;
     const float z = d->z();
@@ -77,9 +85,11 @@ void Pagewright::CircleOut(float X, float Y, float bradius, int32_t mycolor, flo
 void Pagewright::DotOut(float X, float Y, int32_t Color)
 {
     d->recordShapeState(false);
-    const QString fields[4] = {QStringLiteral("dotout"), pw::formatSingle(X), pw::formatSingle(Y),
-                               pw::formatLong(Color)};
-    d->write(fields, 4);
+    if (d->keepsRecords()) {
+        const QString fields[4] = {QStringLiteral("dotout"), pw::formatSingle(X), pw::formatSingle(Y),
+                                   pw::formatLong(Color)};
+        d->write(fields, 4);
+    }
     if (d->recordOnly())
         return;
     d->out->point(d->devX(X), d->devY(Y), Color);

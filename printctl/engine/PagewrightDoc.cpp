@@ -18,7 +18,8 @@ void recordChange(PagewrightPrivate *d, QStringView code, const T &current, T &l
 {
     if (current == last)
         return;
-    d->write(code.toString(), format(current));
+    if (d->keepsRecords())
+        d->write(code.toString(), format(current));
     last = current;
 }
 
@@ -28,7 +29,7 @@ void recordChange(PagewrightPrivate *d, QStringView code, const T &current, T &l
 
 void PagewrightPrivate::write(const QString *fields, int count)
 {
-    if (!recording || reportMode)
+    if (!keepsRecords())
         return;
     if (currentPage >= 0 && currentPage < PageTexts)
         pw::appendRecord(pages[size_t(currentPage)], fields, count);

@@ -113,6 +113,9 @@ public:
     // Appends a record (fields[0] is the short code) to the current page, as
     // MyWrite does after its name mapping.
     void write(const QString *fields, int count);
+    // False while replaying or showing a report: records are neither kept nor
+    // worth formatting.
+    bool keepsRecords() const { return recording && !reportMode; }
     void write(const QString &code, const QString &value);
     void recordStateChanges();
     // d, c, m, w change records of the shapes (withColor false: d, m, w of points).
