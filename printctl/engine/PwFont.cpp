@@ -1,5 +1,8 @@
 #include "PwFont.h"
 
+#include <QFontMetricsF>
+#include <QPaintDevice>
+
 #include <cmath>
 
 double pwRoundFontSize(double size)
@@ -18,6 +21,43 @@ QString pwFamilyFor(const QString &recordName)
     if (recordName == u"楷体_GB2312" || recordName == u"楷体")
         return QStringLiteral("AR PL UKai CN");
     return recordName;
+}
+
+bool pwHasEmLine(const QString &recordName)
+{
+    return pwFamilyFor(recordName) != recordName;
+}
+
+namespace {
+
+// The baseline below the line top, in em: where the original fonts put it
+// (220 of 256 units), a little higher for the Hei stand-in, whose Chinese
+// characters reach lower than the others'.
+qreal emAscent(const QString &recordName)
+{
+    return recordName == u"黑体" ? 215.0 / 256.0 : 220.0 / 256.0;
+}
+
+qreal emOn(const QFont &q, const QPaintDevice *device)
+{
+    return q.pointSizeF() * device->logicalDpiY() / 72.0;
+}
+
+} // namespace
+
+qreal pwLineHeight(const PwFont &f, const QFont &q, const QPaintDevice *device)
+{
+    if (pwHasEmLine(f.name))
+        return emOn(q, device);
+    const QFontMetricsF fm(q, device);
+    return fm.ascent() + fm.descent();
+}
+
+qreal pwLineAscent(const PwFont &f, const QFont &q, const QPaintDevice *device)
+{
+    if (pwHasEmLine(f.name))
+        return emAscent(f.name) * emOn(q, device);
+    return QFontMetricsF(q, device).ascent();
 }
 
 QFont pwQFont(const PwFont &f, double pointSize)

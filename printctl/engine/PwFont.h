@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class QPaintDevice;
+
 // A font as the document knows it: the record's name ("宋体"), the size in
 // points kept to four decimals, and the attributes the records carry.
 struct PwFont
@@ -32,3 +34,11 @@ PAGEWRIGHT_EXPORT QString pwFamilyFor(const QString &recordName);
 // A QFont for `f` at pointSize (the caller decides any zoom); kerning off so
 // that a text is as wide as its characters added up, when measured and drawn.
 PAGEWRIGHT_EXPORT QFont pwQFont(const PwFont &f, double pointSize);
+
+// The layouts were designed for fonts whose line is exactly one em high; the
+// installed stand-ins are taller. For those names a line is one em and the
+// baseline sits where the original fonts put it. Other fonts keep their own
+// metrics. Both take the font as drawn (q) on its device (em in device units).
+PAGEWRIGHT_EXPORT bool pwHasEmLine(const QString &recordName);
+PAGEWRIGHT_EXPORT qreal pwLineHeight(const PwFont &f, const QFont &q, const QPaintDevice *device);
+PAGEWRIGHT_EXPORT qreal pwLineAscent(const PwFont &f, const QFont &q, const QPaintDevice *device);

@@ -1,6 +1,5 @@
 #include "Surface.h"
 
-#include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPalette>
 #include <QGuiApplication>
@@ -304,7 +303,7 @@ const PwSurface::DeviceFont &PwSurface::deviceFont()
     if (m_deviceFonts.size() >= 8)
         m_deviceFonts.removeFirst();
     const QFont q = pwQFont(m_font, size);
-    m_deviceFonts.append({m_font, size, q, QFontMetricsF(q, m_painter->device()).ascent()});
+    m_deviceFonts.append({m_font, size, q, pwLineAscent(m_font, q, m_painter->device())});
     return m_deviceFonts.constLast();
 }
 

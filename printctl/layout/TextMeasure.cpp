@@ -61,7 +61,7 @@ struct PwTextMeasure::Metrics
 {
     explicit Metrics(const PwFont &f)
         : fm(pwQFont(f, f.size), &referenceDevice())
-        , lineHeight(float(fm.ascent() + fm.descent()))
+        , lineHeight(float(pwLineHeight(f, pwQFont(f, f.size), &referenceDevice())))
     {
     }
 

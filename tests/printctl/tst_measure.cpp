@@ -2,6 +2,8 @@
 #include "Pagewright.h"
 #include "TextMeasure.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QTest>
 
 #include <cmath>
@@ -14,6 +16,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void referenceDeviceIsTwips();
+    void lineHeightByFontName_data();
+    void lineHeightByFontName();
     void heightByLine();
     void linesByHeight();
     void stringLines_data();
@@ -54,7 +58,7 @@ void TestMeasure::referenceDeviceIsTwips()
 {
     // A 12-point CJK character is a square 12 points, 240 twips, wide.
     QCOMPARE(std::round(pw->TextWidth(QStringLiteral("中"))), 240.0f);
-    QVERIFY(th > 240 && th < 400);
+    QCOMPARE(th, 240.0f);
     pw->setFontSize(24);
     QCOMPARE(std::round(pw->TextWidth(QStringLiteral("中"))), 480.0f);
     // Widths add up, so a line can be measured a character at a time.
@@ -62,6 +66,47 @@ void TestMeasure::referenceDeviceIsTwips()
     QCOMPARE(m.width(u"ab中c"), m.advance(U'a') + m.advance(U'b') + m.advance(U'中') + m.advance(U'c'));
     QCOMPARE(m.width(u"ab\rabcd"), m.width(u"abcd"));
     QCOMPARE(m.height(u"a\r\nb\nc"), 3 * m.lineHeight());
+}
+
+void TestMeasure::lineHeightByFontName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("oneEm");
+    QTest::newRow("宋体 12") << QStringLiteral("宋体") << 12.0 << true;
+    QTest::newRow("黑体 9") << QStringLiteral("黑体") << 9.0 << true;
+    QTest::newRow("楷体_GB2312 10.5") << QStringLiteral("楷体_GB2312") << 10.5 << true;
+    QTest::newRow("Arial 12") << QStringLiteral("Arial") << 12.0 << false;
+}
+
+void TestMeasure::lineHeightByFontName()
+{
+    QFETCH(QString, name);
+    QFETCH(double, size);
+    QFETCH(bool, oneEm);
+    PwFont f;
+    f.name = name;
+    f.size = size;
+    PwTextMeasure m;
+    m.setFont(f);
+    // A 1440-dpi image measures in twips as the reference device does.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(56693);
+    device.setDotsPerMeterY(56693);
+    const QFont q = pwQFont(f, size);
+    const QFontMetricsF fm(q, &device);
+    if (oneEm) {
+        QCOMPARE(m.lineHeight(), float(size * 20));
+        // The installed stand-in is taller than one em; only the line box is fixed.
+        QVERIFY(fm.ascent() + fm.descent() > size * 20 + 1);
+    } else {
+        QCOMPARE(m.lineHeight(), float(fm.ascent() + fm.descent()));
+    }
+    // Chinese characters and digits drawn on the baseline stay inside their line.
+    const qreal ascent = pwLineAscent(f, q, &device);
+    const QRectF ink = fm.tightBoundingRect(QStringLiteral("中国黄鹰2026"));
+    QVERIFY2(ink.top() >= -ascent, qPrintable(QString::number(ink.top() + ascent)));
+    QVERIFY2(ink.bottom() <= m.lineHeight() - ascent, qPrintable(QString::number(ink.bottom() - m.lineHeight() + ascent)));
 }
 
 void TestMeasure::heightByLine()
