@@ -3,6 +3,7 @@
 #include "Records.h"
 
 #include <QSignalSpy>
+#include <QLocale>
 #include <QTest>
 
 #include <clocale>
@@ -75,8 +76,18 @@ void TestPagewrightRecords::numberFormsIgnoreLocale()
     QCOMPARE(pw::formatFontSize(10.5), QStringLiteral("10.5"));
     QCOMPARE(pw::parseSingle(u"1417.5"), 1417.5f);
     std::setlocale(LC_NUMERIC, saved.constData());
+    // Qt's own default locale with a decimal comma needs no system locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString single = pw::formatSingle(1417.5f);
+    const QString size = pw::formatFontSize(10.5);
+    const float parsed = pw::parseSingle(u"1417.5");
+    QLocale::setDefault(before);
+    QCOMPARE(single, QStringLiteral("1417.5"));
+    QCOMPARE(size, QStringLiteral("10.5"));
+    QCOMPARE(parsed, 1417.5f);
     if (!comma)
-        QSKIP("no locale with a decimal comma installed; checked in the C locale only");
+        QSKIP("no C library locale with a decimal comma installed; checked with Qt's German locale only");
 }
 
 void TestPagewrightRecords::readingFields_data()
