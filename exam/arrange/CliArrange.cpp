@@ -19,43 +19,10 @@
 
 namespace {
 
-struct Options
+bool parse(CliContext &ctx, CliOptions &o)
 {
-    QStringList words;      // arguments without options
-    QString batch;          // --batch B
-    QString seats;          // --seats N
-    bool seatsGiven = false;
-    bool mixed = false;
-    bool nonMixed = false;
-    bool shuffle = false;
-};
-
-bool parse(CliContext &ctx, Options &o)
-{
-    const QStringList &a = ctx.args;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const QString &w = a.at(i);
-        if (w == u"--batch" || w == u"--seats") {
-            if (i + 1 >= a.size()) {
-                ctx.err << "kvo-cli: " << w << " 需要一个值\n";
-                return false;
-            }
-            (w == u"--batch" ? o.batch : o.seats) = a.at(++i);
-            o.seatsGiven = o.seatsGiven || w == u"--seats";
-        } else if (w == u"--mixed") {
-            o.mixed = true;
-        } else if (w == u"--non-mixed") {
-            o.nonMixed = true;
-        } else if (w == u"--shuffle") {
-            o.shuffle = true;
-        } else if (w.startsWith(QLatin1String("--"))) {
-            ctx.err << "kvo-cli: 未知选项 " << w << "\n";
-            return false;
-        } else {
-            o.words << w;
-        }
-    }
-    return true;
+    return o.parse(ctx, {QStringLiteral("batch"), QStringLiteral("seats")},
+                   {QStringLiteral("mixed"), QStringLiteral("non-mixed"), QStringLiteral("shuffle")});
 }
 
 // Opens the database, runs body inside one transaction and commits only when
@@ -85,12 +52,6 @@ int runOnDatabase(CliContext &ctx, const std::function<int(Connection &, ExamAdm
     return rc;
 }
 
-int usageError(CliContext &ctx, const QString &usage)
-{
-    ctx.err << "usage: kvo-cli " << usage << "\n";
-    return 2;
-}
-
 int rowsOfBatch(Connection &c, const QString &batch)
 {
     return c.scalar(QStringLiteral("select count(*) from [Reg] where [报名批次名称]=?"), {batch}).toInt();
@@ -115,18 +76,18 @@ const QString kOrderUsage = QStringLiteral("--db FILE order --batch B previous")
 
 int roomsVerb(CliContext &ctx)
 {
-    Options o;
+    CliOptions o;
     if (!parse(ctx, o) || o.words != QStringList{QStringLiteral("init")})
-        return usageError(ctx, kRoomsUsage);
+        return cliUsageError(ctx, kRoomsUsage);
     return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
         BoundGrid g;
         g.bindSettings(c, SettingsKind::Room);
         admin.InitRoom(g.grid());
         // As the window does: every room gets the size the operator answers.
-        const QString answer = o.seatsGiven ? o.seats
-                                            : Prompter::current()->inputBox(QStringLiteral("试室人数？"),
-                                                                            QStringLiteral("输入试室人数"),
-                                                                            QStringLiteral("50"));
+        const QString answer = o.given(QStringLiteral("seats"))
+                                   ? o.value(QStringLiteral("seats"))
+                                   : Prompter::current()->inputBox(QStringLiteral("试室人数？"),
+                                                                   QStringLiteral("输入试室人数"), QStringLiteral("50"));
         const int seats = roundedAnswer(answer);
         if (seats < 0 || seats > std::numeric_limits<qint16>::max()) {
             ctx.err << "试室人数必须在0到" << std::numeric_limits<qint16>::max() << "之间\n";
@@ -144,9 +105,9 @@ int roomsVerb(CliContext &ctx)
 
 int timesVerb(CliContext &ctx)
 {
-    Options o;
+    CliOptions o;
     if (!parse(ctx, o) || o.words != QStringList{QStringLiteral("init")})
-        return usageError(ctx, kTimesUsage);
+        return cliUsageError(ctx, kTimesUsage);
     return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
         BoundGrid g;
         g.bindSettings(c, SettingsKind::Time);
@@ -167,12 +128,12 @@ int capacityVerb(CliContext &ctx)
 
 int numbersVerb(CliContext &ctx)
 {
-    Options o;
-    if (!parse(ctx, o) || o.batch.isEmpty() || !o.words.isEmpty())
-        return usageError(ctx, kNumbersUsage);
+    CliOptions o;
+    if (!parse(ctx, o) || o.value(QStringLiteral("batch")).isEmpty() || !o.words.isEmpty())
+        return cliUsageError(ctx, kNumbersUsage);
     return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
         BoundGrid g;
-        if (!openBatch(ctx, c, g, o.batch))
+        if (!openBatch(ctx, c, g, o.value(QStringLiteral("batch"))))
             return 1;
         if (admin.AutoGenerateExamNum(g.grid()) != ArrangeOutcome::Done)
             return 1;
@@ -199,20 +160,23 @@ int nextNumbersVerb(CliContext &ctx)
 
 int arrangeVerb(CliContext &ctx)
 {
-    Options o;
-    if (!parse(ctx, o) || o.batch.isEmpty() || o.mixed == o.nonMixed || !o.words.isEmpty())
-        return usageError(ctx, kArrangeUsage);
+    CliOptions o;
+    if (!parse(ctx, o))
+        return cliUsageError(ctx, kArrangeUsage);
+    const bool mixed = o.given(QStringLiteral("mixed"));
+    if (o.value(QStringLiteral("batch")).isEmpty() || mixed == o.given(QStringLiteral("non-mixed")) || !o.words.isEmpty())
+        return cliUsageError(ctx, kArrangeUsage);
     return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
         BoundGrid g;
-        if (!openBatch(ctx, c, g, o.batch))
+        if (!openBatch(ctx, c, g, o.value(QStringLiteral("batch"))))
             return 1;
-        if (o.shuffle) {
+        if (o.given(QStringLiteral("shuffle"))) {
             // As the registration window's "乱序": a random 序号 for every row, then that order.
             g.grid().RandomizeRows(QStringLiteral("序号"));
             g.grid().DataRefresh();
         }
         const ArrangeOutcome done =
-            o.mixed ? admin.AutoArrangeMixedTimeRoom(g.grid()) : admin.AutoArrangeTimeRoom(g.grid());
+            mixed ? admin.AutoArrangeMixedTimeRoom(g.grid()) : admin.AutoArrangeTimeRoom(g.grid());
         if (done != ArrangeOutcome::Done)
             return 1;
         g.save();
@@ -223,12 +187,12 @@ int arrangeVerb(CliContext &ctx)
 
 int orderVerb(CliContext &ctx)
 {
-    Options o;
-    if (!parse(ctx, o) || o.batch.isEmpty() || o.words != QStringList{QStringLiteral("previous")})
-        return usageError(ctx, kOrderUsage);
+    CliOptions o;
+    if (!parse(ctx, o) || o.value(QStringLiteral("batch")).isEmpty() || o.words != QStringList{QStringLiteral("previous")})
+        return cliUsageError(ctx, kOrderUsage);
     return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
         BoundGrid g;
-        if (!openBatch(ctx, c, g, o.batch))
+        if (!openBatch(ctx, c, g, o.value(QStringLiteral("batch"))))
             return 1;
         admin.SortByPreviousArrangement(g.grid());
         // Saving renumbers 序号, so the order lasts.

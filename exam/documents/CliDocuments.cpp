@@ -31,43 +31,12 @@ const QString CertDateUsage =
     QStringLiteral("--db FILE certdate (--reg-batch B | --mark-batch M) --date YYYY-MM-DD [--overwrite]");
 const QString AuthorityUsage = QStringLiteral("--db FILE authority [NAME]");
 
-struct Options
+bool parse(CliContext &ctx, CliOptions &o)
 {
-    QStringList words;
-    QHash<QString, QString> values; // --name value
-    bool overwrite = false;
-};
-
-bool parse(CliContext &ctx, Options &o)
-{
-    static const QStringList valued{QStringLiteral("--batch"), QStringLiteral("--reg-batch"),
-                                    QStringLiteral("--mark-batch"), QStringLiteral("--rpf"),
-                                    QStringLiteral("--pdf"), QStringLiteral("--type"), QStringLiteral("--date")};
-    const QStringList &a = ctx.args;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const QString &w = a.at(i);
-        if (valued.contains(w)) {
-            if (i + 1 >= a.size()) {
-                ctx.err << "kvo-cli: " << w << " 需要一个值\n";
-                return false;
-            }
-            o.values.insert(w.mid(2), a.at(++i));
-        } else if (w == u"--overwrite") {
-            o.overwrite = true;
-        } else if (w.startsWith(QLatin1String("--"))) {
-            ctx.err << "kvo-cli: 未知选项 " << w << "\n";
-            return false;
-        } else {
-            o.words << w;
-        }
-    }
-    return true;
-}
-
-int usageError(CliContext &ctx, const QString &usage)
-{
-    ctx.err << "usage: kvo-cli " << usage << "\n";
-    return 2;
+    return o.parse(ctx,
+                   {QStringLiteral("batch"), QStringLiteral("reg-batch"), QStringLiteral("mark-batch"),
+                    QStringLiteral("rpf"), QStringLiteral("pdf"), QStringLiteral("type"), QStringLiteral("date")},
+                   {QStringLiteral("overwrite")});
 }
 
 // Opens the database and runs body; database errors are printed and give 1.
@@ -95,7 +64,7 @@ struct MarkView
     FlexGrid flex;
     ExamGrid grid;
 
-    bool bind(CliContext &ctx, Connection &c, const Options &o)
+    bool bind(CliContext &ctx, Connection &c, const CliOptions &o)
     {
         const bool byReg = o.values.contains(QStringLiteral("reg-batch"));
         if (byReg == o.values.contains(QStringLiteral("mark-batch"))) {
@@ -125,7 +94,7 @@ void answerOverwrite(bool overwrite)
         scripted->push(overwrite ? Prompter::Answer::Yes : Prompter::Answer::No);
 }
 
-int writeOutputs(CliContext &ctx, Pagewright &myp, const Options &o)
+int writeOutputs(CliContext &ctx, Pagewright &myp, const CliOptions &o)
 {
     ctx.out << "页数: " << myp.GetPages() << "\n";
     const QString rpf = o.values.value(QStringLiteral("rpf"));
@@ -143,14 +112,14 @@ int writeOutputs(CliContext &ctx, Pagewright &myp, const Options &o)
 
 int printVerb(CliContext &ctx)
 {
-    Options o;
+    CliOptions o;
     if (!parse(ctx, o) || o.words.size() != 1)
-        return usageError(ctx, PrintUsage);
+        return cliUsageError(ctx, PrintUsage);
     const QString what = o.words.first();
     static const QStringList kinds{QStringLiteral("tickets"), QStringLiteral("signin1"), QStringLiteral("signin2"),
                                    QStringLiteral("cert1"), QStringLiteral("cert2"), QStringLiteral("certtest")};
     if (!kinds.contains(what))
-        return usageError(ctx, PrintUsage);
+        return cliUsageError(ctx, PrintUsage);
     return onDatabase(ctx, [&](Connection &c) {
         Pagewright myp;
         applyPreviewSettings(myp);
@@ -160,7 +129,7 @@ int printVerb(CliContext &ctx)
         if (what == u"tickets" || what.startsWith(QLatin1String("signin"))) {
             const QString batch = o.values.value(QStringLiteral("batch"));
             if (batch.isEmpty())
-                return usageError(ctx, PrintUsage);
+                return cliUsageError(ctx, PrintUsage);
             BoundGrid g;
             g.bindBatch(c, batch);
             outcome = what == u"tickets"   ? admin.PrintAdmissionTicket(g.grid())
@@ -169,7 +138,7 @@ int printVerb(CliContext &ctx)
         } else if (what == u"certtest") {
             const QString type = o.values.value(QStringLiteral("type"));
             if (type != u"单科" && type != u"双科")
-                return usageError(ctx, PrintUsage);
+                return cliUsageError(ctx, PrintUsage);
             BoundGrid g;
             g.bindSettings(c, SettingsKind::CertPrt);
             const int col = g.grid().colIndex(QStringLiteral("类型"));
@@ -200,31 +169,31 @@ int printVerb(CliContext &ctx)
 
 // Runs action on the mark view named by the options, the overwrite question
 // answered by --overwrite.
-int onMarkView(CliContext &ctx, const Options &o, const std::function<ArrangeOutcome(ExamAdmin &, ExamGrid &)> &action)
+int onMarkView(CliContext &ctx, const CliOptions &o, const std::function<ArrangeOutcome(ExamAdmin &, ExamGrid &)> &action)
 {
     return onDatabase(ctx, [&](Connection &c) {
         MarkView view;
         if (!view.bind(ctx, c, o))
             return 1;
         ExamAdmin admin(&c);
-        answerOverwrite(o.overwrite);
+        answerOverwrite(o.given(QStringLiteral("overwrite")));
         return action(admin, view.grid) == ArrangeOutcome::Done ? 0 : 1;
     });
 }
 
 int certNumsVerb(CliContext &ctx)
 {
-    Options o;
+    CliOptions o;
     if (!parse(ctx, o) || !o.words.isEmpty())
-        return usageError(ctx, CertNumsUsage);
+        return cliUsageError(ctx, CertNumsUsage);
     return onMarkView(ctx, o, [](ExamAdmin &admin, ExamGrid &grid) { return admin.AutoGenCertNum(grid); });
 }
 
 int certDateVerb(CliContext &ctx)
 {
-    Options o;
+    CliOptions o;
     if (!parse(ctx, o) || !o.words.isEmpty())
-        return usageError(ctx, CertDateUsage);
+        return cliUsageError(ctx, CertDateUsage);
     const QDate date = QDate::fromString(o.values.value(QStringLiteral("date")), Qt::ISODate);
     if (!date.isValid()) {
         ctx.err << "kvo-cli: 日期必须写成 YYYY-MM-DD\n";
@@ -236,7 +205,7 @@ int certDateVerb(CliContext &ctx)
 int authorityVerb(CliContext &ctx)
 {
     if (ctx.args.size() > 1)
-        return usageError(ctx, AuthorityUsage);
+        return cliUsageError(ctx, AuthorityUsage);
     return onDatabase(ctx, [&](Connection &c) {
         if (!ctx.args.isEmpty())
             IssuingAuthority::set(c, ctx.args.first());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -24,6 +26,25 @@ struct CliVerb
     QString summary;  // what it does
     std::function<int(CliContext &)> run;  // exit status
 };
+
+// The words after a verb: options with a value ("--batch B"), flags
+// ("--overwrite") and the remaining words, options named without "--".
+struct CliOptions
+{
+    QStringList words;
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+
+    QString value(const QString &name) const { return values.value(name); }
+    bool given(const QString &name) const { return values.contains(name) || flags.contains(name); }
+
+    // Parses ctx.args. A missing value or an unknown option is printed to
+    // ctx.err and gives false.
+    bool parse(CliContext &ctx, const QStringList &valued, const QStringList &flagNames);
+};
+
+// Prints "usage: kvo-cli <usage>" to ctx.err; returns the exit status 2.
+int cliUsageError(CliContext &ctx, const QString &usage);
 
 class CliVerbs
 {
