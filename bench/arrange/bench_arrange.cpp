@@ -6,6 +6,7 @@
 //   bench_arrange                 10,000 / 100,000 / 1,000,000 examinees
 //   bench_arrange N [N...]        the given sizes
 
+#include "BenchSupport.h"
 #include "arrange/BoundGrid.h"
 #include "arrange/ExamAdmin.h"
 #include "db/Common.h"
@@ -34,13 +35,6 @@ qint64 cpuMs()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-long peakMegabytes()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
 }
 
 void fill(Connection &c, int examinees, int &capacity, int &slotCount)
@@ -142,7 +136,7 @@ int runOne(int examinees)
     step("non-mixed arrangement", [&] { admin.AutoArrangeTimeRoom(g.grid()); });
     step("mixed arrangement", [&] { admin.AutoArrangeMixedTimeRoom(g.grid()); });
     out << QStringLiteral("  last message: %1\n").arg(prompter.messages().value(prompter.messages().size() - 1).left(20));
-    out << QStringLiteral("  peak memory %1 MB\n").arg(peakMegabytes());
+    out << QStringLiteral("  peak memory %1 MB\n").arg(peakRssMb(), 0, 'f', 1);
     AppConnection::install(nullptr);
     return 0;
 }

@@ -2,6 +2,7 @@
 // of bare SQLite prepared statements on the same file in the same run.
 //   bench_db [rows]
 
+#include "BenchSupport.h"
 #include "db/Connection.h"
 #include "db/DataFile.h"
 #include "db/RecordSet.h"
@@ -23,13 +24,6 @@ const char *const kColumns[] = {"ID", "报名批次名称", "序号", "准考证
                                 "考点教室", "座位号", "考试日期", "考试时间", "行政区划编号", "团体编号",
                                 "合格证书编号"};
 constexpr int kColumnCount = 20;
-
-double peakRssMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 double currentRssMb()
 {

@@ -8,6 +8,7 @@
 //                                         DIR/reg_inline.xlsx with ROWS rows
 //   bench_spreadsheet FILE...             imports the given files
 
+#include "BenchSupport.h"
 #include "db/SpreadsheetImport.h"
 #include "db/SpreadsheetTemplates.h"
 
@@ -38,13 +39,6 @@ double cpuSeconds()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-double peakMegabytes()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
 }
 
 // Registration rows as a spreadsheet program writes them: identity numbers as
@@ -141,7 +135,7 @@ bool importFile(const QString &path, QTextStream &out)
                .arg(rows)
                .arg(seconds, 0, 'f', 3)
                .arg(cpu, 0, 'f', 3)
-               .arg(peakMegabytes(), 0, 'f', 1);
+               .arg(peakRssMb(), 0, 'f', 1);
     out.flush();
     return true;
 }

@@ -3,6 +3,7 @@
 // with a view attached (opening, scrolling), and the whole-table renumbering.
 //   bench_grid [rows]
 
+#include "BenchSupport.h"
 #include "db/Connection.h"
 #include "db/DataFile.h"
 #include "grid/ExamGrid.h"
@@ -26,13 +27,6 @@ const QString kRegFields = QStringLiteral(
     "[ID],[准考证号],[身份证号],[姓名],[性别],[考点编号],[考点名称],[考点地址],[考点教室],[座位号],[考试日期],"
     "[考试时间],[会计基础],[财经法规与会计职业道德],[行政区划编号],[团体编号],[报名点名称]");
 const QString kBatch = QStringLiteral("2024年第一批");
-
-double peakRssMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 void step(const char *what, const std::function<void()> &f)
 {

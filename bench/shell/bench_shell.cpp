@@ -3,6 +3,7 @@
 // (menus rebuilt, batch default issued, status line counted, grid redrawn).
 // Prints figures; run offscreen: QT_QPA_PLATFORM=offscreen bench_shell [rows]
 
+#include "BenchSupport.h"
 #include "db/Common.h"
 #include "db/Connection.h"
 #include "db/DataFile.h"
@@ -50,13 +51,6 @@ void fill(const QString &path, int rows)
 double ms(QElapsedTimer &t)
 {
     return t.nsecsElapsed() / 1e6;
-}
-
-long peakMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
 }
 
 } // namespace
@@ -137,7 +131,7 @@ int main(int argc, char **argv)
     out << "cancel filter: " << ms(t) << " ms, " << a->Grid1()->rows() - 1 << " rows shown\n";
     if (!prompter.messages().isEmpty())
         out << "messages: " << prompter.messages().join(QStringLiteral(" | ")) << "\n";
-    out << "peak memory: " << peakMb() << " MB\n";
+    out << "peak memory: " << qRound(peakRssMb()) << " MB\n";
     out.flush();
     // The windows hold no changes; nothing is asked on the way out.
     return 0;
