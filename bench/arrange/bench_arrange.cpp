@@ -12,7 +12,7 @@
 #include "db/Common.h"
 #include "db/Connection.h"
 #include "db/DataFile.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

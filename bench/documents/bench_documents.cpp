@@ -10,7 +10,7 @@
 #include "db/Connection.h"
 #include "db/DataFile.h"
 #include "documents/PreviewSettings.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include "Pagewright.h"
 #include "PwMessage.h"

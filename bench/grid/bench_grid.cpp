@@ -8,7 +8,7 @@
 #include "db/DataFile.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "grid/FlexGridView.h"
+#include "windows/FlexGridView.h"
 #include "grid/GridClipboard.h"
 
 #include <QApplication>

@@ -6,10 +6,10 @@
 #include "db/DataFile.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "regmark/RegForm.h"
-#include "regmark/RegMarkCommands.h"
+#include "windows/RegForm.h"
+#include "shell/RegMarkCommands.h"
 #include "shell/MainForm.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,11 +9,11 @@
 #include "db/DataFile.h"
 #include "db/RecordSet.h"
 #include "grid/ExamGrid.h"
-#include "grid/FilterForm.h"
+#include "windows/FilterForm.h"
 #include "grid/FlexGrid.h"
-#include "regmark/RegForm.h"
+#include "windows/RegForm.h"
 #include "shell/MainForm.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QApplication>
 #include <QComboBox>

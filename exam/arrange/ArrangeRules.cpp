@@ -1,6 +1,6 @@
 #include "ArrangeRules.h"
 
-#include "shell/Answers.h"
+#include "base/Answers.h"
 
 namespace ArrangeRules {
 

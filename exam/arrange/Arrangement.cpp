@@ -8,8 +8,8 @@
 #include "db/RecordSet.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "shell/Answers.h"
-#include "shell/Prompter.h"
+#include "base/Answers.h"
+#include "base/Prompter.h"
 
 #include <algorithm>
 

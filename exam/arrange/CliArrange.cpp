@@ -10,9 +10,9 @@
 #include "db/Common.h"
 #include "db/DataFile.h"
 #include "db/DbError.h"
-#include "shell/Answers.h"
-#include "shell/CliVerbs.h"
-#include "shell/Prompter.h"
+#include "base/Answers.h"
+#include "base/CliVerbs.h"
+#include "base/Prompter.h"
 
 #include <functional>
 #include <limits>

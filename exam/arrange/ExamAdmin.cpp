@@ -7,7 +7,7 @@
 #include "db/RecordSet.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "shell/Answers.h"
+#include "base/Answers.h"
 
 #include <QVariant>
 

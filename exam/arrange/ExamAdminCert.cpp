@@ -5,7 +5,7 @@
 
 #include "db/Connection.h"
 #include "grid/ExamGrid.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QDate>
 #include <QVariant>

@@ -1,13 +1,13 @@
 // ExamAdmin's file operations: the template download and the database's
 // backup and restore.
 
-#include "arrange/ExamAdmin.h"
+#include "ExamAdmin.h"
 
 #include "db/Backup.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/GetFileName.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QFileInfo>
 

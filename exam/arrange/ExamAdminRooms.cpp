@@ -9,7 +9,7 @@
 #include "grid/CellFormat.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "shell/Answers.h"
+#include "base/Answers.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "db/RecordSet.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include "db/RecordSet.h"
 #include "grid/ExamGrid.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "db/Backup.h"
+#include "Backup.h"
 
-#include "db/DataFile.h"
-#include "db/DbLog.h"
+#include "DataFile.h"
+#include "DbLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "db/ColumnDefaults.h"
+#include "ColumnDefaults.h"
 
-#include "db/SqlName.h"
-#include "db/Statement.h"
+#include "SqlName.h"
+#include "Statement.h"
 
 namespace ColumnDefaults {
 

@@ -1,6 +1,6 @@
-#include "db/Common.h"
+#include "Common.h"
 
-#include "db/DataFile.h"
+#include "DataFile.h"
 
 namespace Common {
 

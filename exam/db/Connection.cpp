@@ -1,8 +1,8 @@
-#include "db/Connection.h"
+#include "Connection.h"
 
-#include "db/DateTimeText.h"
-#include "db/DbLog.h"
-#include "db/Statement.h"
+#include "DateTimeText.h"
+#include "DbLog.h"
+#include "Statement.h"
 
 #include <QFileInfo>
 

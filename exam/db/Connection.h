@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/DbError.h"
+#include "DbError.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,9 +1,9 @@
-#include "db/DataFile.h"
+#include "DataFile.h"
 
-#include "db/Common.h"
-#include "db/DbLog.h"
-#include "db/SqlName.h"
-#include "db/Statement.h"
+#include "Common.h"
+#include "DbLog.h"
+#include "SqlName.h"
+#include "Statement.h"
 
 #include <QCoreApplication>
 #include <QFile>

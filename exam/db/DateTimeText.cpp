@@ -1,4 +1,4 @@
-#include "db/DateTimeText.h"
+#include "DateTimeText.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
-#include "db/DbVerbs.h"
+#include "DbVerbs.h"
 
-#include "db/DataFile.h"
-#include "db/Statement.h"
-#include "db/SqlName.h"
-#include "shell/CliVerbs.h"
+#include "DataFile.h"
+#include "Statement.h"
+#include "SqlName.h"
+#include "base/CliVerbs.h"
 
 static int newDb(CliContext &ctx)
 {

@@ -1,4 +1,4 @@
-#include "db/GetFileName.h"
+#include "GetFileName.h"
 
 namespace GetFileName {
 

@@ -1,16 +1,16 @@
-#include "db/ImportAndExport.h"
+#include "ImportAndExport.h"
 
-#include "db/ColumnDefaults.h"
-#include "db/Connection.h"
-#include "db/DateTimeText.h"
-#include "db/DbError.h"
-#include "db/DbLog.h"
-#include "db/RecordSet.h"
-#include "db/SpreadsheetImport.h"
-#include "db/SpreadsheetWriter.h"
-#include "db/SqlName.h"
-#include "db/Statement.h"
-#include "shell/Prompter.h"
+#include "ColumnDefaults.h"
+#include "Connection.h"
+#include "DateTimeText.h"
+#include "DbError.h"
+#include "DbLog.h"
+#include "RecordSet.h"
+#include "SpreadsheetImport.h"
+#include "SpreadsheetWriter.h"
+#include "SqlName.h"
+#include "Statement.h"
+#include "base/Prompter.h"
 
 #include <QDateTime>
 #include <QDesktopServices>

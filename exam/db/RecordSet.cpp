@@ -1,8 +1,8 @@
-#include "db/RecordSet.h"
+#include "RecordSet.h"
 
-#include "db/DbLog.h"
-#include "db/RecordSet_p.h"
-#include "db/SqlName.h"
+#include "DbLog.h"
+#include "RecordSet_p.h"
+#include "SqlName.h"
 
 #include <algorithm>
 

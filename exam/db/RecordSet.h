@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/Connection.h"
-#include "db/FieldInfo.h"
+#include "Connection.h"
+#include "FieldInfo.h"
 
 #include <QObject>
 #include <QString>

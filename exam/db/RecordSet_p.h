@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/RecordSet.h"
-#include "db/RowFilter.h"
-#include "db/RowStore.h"
+#include "RecordSet.h"
+#include "RowFilter.h"
+#include "RowStore.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "db/RowFilter.h"
+#include "RowFilter.h"
 
-#include "db/DateTimeText.h"
-#include "db/DbError.h"
-#include "db/SqlName.h"
-#include "db/Statement.h"
+#include "DateTimeText.h"
+#include "DbError.h"
+#include "SqlName.h"
+#include "Statement.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/FieldInfo.h"
+#include "FieldInfo.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,10 +1,10 @@
-#include "db/RowStore.h"
+#include "RowStore.h"
 
-#include "db/DateTimeText.h"
-#include "db/DbLog.h"
-#include "db/SqlName.h"
-#include "db/SqlScan.h"
-#include "db/Statement.h"
+#include "DateTimeText.h"
+#include "DbLog.h"
+#include "SqlName.h"
+#include "SqlScan.h"
+#include "Statement.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/Connection.h"
-#include "db/FieldInfo.h"
-#include "db/RecordSet.h"
+#include "Connection.h"
+#include "FieldInfo.h"
+#include "RecordSet.h"
 
 #include <QByteArray>
 #include <QList>

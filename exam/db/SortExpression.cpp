@@ -1,7 +1,7 @@
-#include "db/SortExpression.h"
+#include "SortExpression.h"
 
-#include "db/DbError.h"
-#include "db/SqlName.h"
+#include "DbError.h"
+#include "SqlName.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
-#include "db/SpreadsheetBiffScan_p.h"
-#include "db/SpreadsheetReader.h"
+#include "SpreadsheetBiffScan_p.h"
+#include "SpreadsheetReader.h"
 
 #include <QFile>
 

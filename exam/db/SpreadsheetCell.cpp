@@ -1,4 +1,4 @@
-#include "db/SpreadsheetCell.h"
+#include "SpreadsheetCell.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -2,7 +2,7 @@
 // UTF-8 when every byte sequence is valid UTF-8, else GB18030 (a superset of
 // GBK, what Chinese spreadsheet programs write by default).
 
-#include "db/SpreadsheetSource_p.h"
+#include "SpreadsheetSource_p.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "db/SpreadsheetImport.h"
+#include "SpreadsheetImport.h"
 
 #include <QFileInfo>
 

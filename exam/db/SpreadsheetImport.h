@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/SpreadsheetReader.h"
+#include "SpreadsheetReader.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -1,5 +1,5 @@
-#include "db/SpreadsheetReader.h"
-#include "db/SpreadsheetSource_p.h"
+#include "SpreadsheetReader.h"
+#include "SpreadsheetSource_p.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "db/SpreadsheetTemplates.h"
-#include "db/SpreadsheetImport.h"
-#include "db/SpreadsheetXlsWriter.h"
+#include "SpreadsheetTemplates.h"
+#include "SpreadsheetImport.h"
+#include "SpreadsheetXlsWriter.h"
 
 #include <QDir>
 

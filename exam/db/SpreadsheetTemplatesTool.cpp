@@ -1,6 +1,6 @@
 // Build step: writes the import templates beside the program.
 
-#include "db/SpreadsheetTemplates.h"
+#include "SpreadsheetTemplates.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

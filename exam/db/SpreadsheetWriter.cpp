@@ -1,4 +1,4 @@
-#include "db/SpreadsheetWriter.h"
+#include "SpreadsheetWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/SpreadsheetCell.h"
+#include "SpreadsheetCell.h"
 
 #include <QStringList>
 #include <QVariantList>

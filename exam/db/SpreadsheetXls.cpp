@@ -1,8 +1,8 @@
 // Excel 97-2003 workbooks (.xls) through FreeXL, which reads the whole sheet
 // at open; such a sheet holds at most 65,536 rows.
 
-#include "db/SpreadsheetBiffScan_p.h"
-#include "db/SpreadsheetSource_p.h"
+#include "SpreadsheetBiffScan_p.h"
+#include "SpreadsheetSource_p.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "db/SpreadsheetXlsWriter.h"
+#include "SpreadsheetXlsWriter.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -3,8 +3,8 @@
 // the shared strings through the faster SpreadsheetXmlScanner; every part is
 // streamed, so the sheet never sits in memory whole.
 
-#include "db/SpreadsheetSource_p.h"
-#include "db/SpreadsheetXmlScanner_p.h"
+#include "SpreadsheetSource_p.h"
+#include "SpreadsheetXmlScanner_p.h"
 
 #include <QDateTime>
 #include <QDir>

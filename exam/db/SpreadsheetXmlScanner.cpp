@@ -1,4 +1,4 @@
-#include "db/SpreadsheetXmlScanner_p.h"
+#include "SpreadsheetXmlScanner_p.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "db/SqlName.h"
+#include "SqlName.h"
 
 namespace SqlName {
 

@@ -1,4 +1,4 @@
-#include "db/SqlScan.h"
+#include "SqlScan.h"
 
 SqlScan::SqlScan(const QString &sql)
 {

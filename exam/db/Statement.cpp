@@ -1,7 +1,7 @@
-#include "db/Statement.h"
+#include "Statement.h"
 
-#include "db/DateTimeText.h"
-#include "db/DbLog.h"
+#include "DateTimeText.h"
+#include "DbLog.h"
 
 #include <QDateTime>
 

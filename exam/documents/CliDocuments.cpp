@@ -12,8 +12,8 @@
 #include "db/DbError.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "shell/CliVerbs.h"
-#include "shell/Prompter.h"
+#include "base/CliVerbs.h"
+#include "base/Prompter.h"
 
 #include "Pagewright.h"
 

@@ -1,6 +1,6 @@
 // kvo-cli report: look into a report file, turn it into a PDF or a page into a PNG.
 
-#include "shell/CliVerbs.h"
+#include "base/CliVerbs.h"
 
 #include "Pagewright.h"
 #include "PwMessage.h"

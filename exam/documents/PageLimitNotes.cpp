@@ -2,7 +2,7 @@
 
 #include "DocumentRules.h"
 
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include "PwMessage.h"
 

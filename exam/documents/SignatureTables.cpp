@@ -8,7 +8,7 @@
 
 #include "arrange/ExamAdmin.h"
 #include "grid/ExamGrid.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include "Pagewright.h"
 

@@ -1,4 +1,4 @@
-#include "grid/CellFormat.h"
+#include "CellFormat.h"
 
 #include <QDate>
 #include <QDateTime>

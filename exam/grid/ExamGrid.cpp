@@ -1,10 +1,10 @@
-#include "grid/ExamGrid.h"
+#include "ExamGrid.h"
 
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/SortExpression.h"
-#include "grid/FlexGrid.h"
-#include "grid/GridClipboard.h"
+#include "FlexGrid.h"
+#include "GridClipboard.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>

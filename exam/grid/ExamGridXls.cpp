@@ -1,10 +1,10 @@
 // ExamGrid's spreadsheet import and export.
 
-#include "grid/ExamGrid.h"
+#include "ExamGrid.h"
 
 #include "db/DbError.h"
 #include "db/ImportAndExport.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 bool ExamGrid::ImportFromXls(const QStringList &fileNames, const QString &fieldsName)
 {

@@ -1,9 +1,9 @@
-#include "grid/FlexGrid.h"
+#include "FlexGrid.h"
 
 #include "db/DbError.h"
 #include "db/RecordSet.h"
-#include "grid/CellFormat.h"
-#include "grid/FlexGridModel.h"
+#include "CellFormat.h"
+#include "FlexGridModel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "grid/FlexGridModel.h"
+#include "FlexGridModel.h"
 
 #include "db/RecordSet.h"
-#include "grid/FlexGrid.h"
+#include "FlexGrid.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "grid/GridClipboard.h"
+#include "GridClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

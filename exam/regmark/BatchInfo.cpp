@@ -1,4 +1,4 @@
-#include "regmark/BatchInfo.h"
+#include "BatchInfo.h"
 
 #include "db/ColumnDefaults.h"
 #include "db/RecordSet.h"

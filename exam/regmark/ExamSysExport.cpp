@@ -1,4 +1,4 @@
-#include "regmark/ExamSysExport.h"
+#include "ExamSysExport.h"
 
 #include "db/RecordSet.h"
 

@@ -1,4 +1,4 @@
-#include "regmark/FlagCounter.h"
+#include "FlagCounter.h"
 
 #include "db/RecordSet.h"
 #include "grid/FlexGrid.h"

@@ -1,4 +1,4 @@
-#include "regmark/StatusLines.h"
+#include "StatusLines.h"
 
 namespace StatusLines {
 

@@ -1,21 +1,21 @@
 #include "MainForm.h"
 
-#include "MainMenus.h"
-#include "Prompter.h"
-#include "ToolbarIcons.h"
+#include "windows/MainMenus.h"
+#include "base/Prompter.h"
+#include "windows/ToolbarIcons.h"
 
-#include "arrange/ArrangeCommands.h"
+#include "ArrangeCommands.h"
 #include "arrange/ExamAdmin.h"
-#include "documents/DocumentCommands.h"
-#include "regmark/RegMarkCommands.h"
+#include "DocumentCommands.h"
+#include "RegMarkCommands.h"
 #include "db/Common.h"
 #include "db/DataFile.h"
 #include "db/DbError.h"
-#include "grid/DataWindow.h"
+#include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
-#include "grid/FilterForm.h"
+#include "windows/FilterForm.h"
 #include "grid/FlexGrid.h"
-#include "grid/SettingsForm.h"
+#include "windows/SettingsForm.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -96,6 +96,11 @@ MainForm::~MainForm()
 MainForm *MainForm::instance()
 {
     return s_instance;
+}
+
+DataWindow *MainForm::activeDataWindow() const
+{
+    return m_active;
 }
 
 bool MainForm::startUp(const QString &databasePath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/SettingsFormInfo.h"
+#include "windows/WindowHost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -26,7 +27,7 @@ class QStatusBar;
 // menu. It owns the database connection and ExamAdmin1, and routes every
 // command to the active data window or, with that window's ExamGrid1, to
 // ExamAdmin1.
-class MainForm : public QMainWindow
+class MainForm : public QMainWindow, public WindowHost
 {
     Q_OBJECT
 public:
@@ -44,49 +45,49 @@ public:
 
     Connection &AppConnection() const;
     ExamAdmin &ExamAdmin1() const;
-    MainMenus &menus() const { return *m_menus; }
+    MainMenus &menus() const override { return *m_menus; }
     QMdiArea *workspace() const { return m_workspace; }
     QStatusBar *StatusBar1() const;
-    QMenu *PopUp1() const;
+    QMenu *PopUp1() const override;
     FilterForm *filterForm();
 
     // The first status panel.
     QString statusText() const;
-    void setStatusText(const QString &text);
+    void setStatusText(const QString &text) override;
 
     // The active data window (the MDI child with the focus), null when none.
-    DataWindow *activeDataWindow() const { return m_active; }
+    DataWindow *activeDataWindow() const override;
     // The open data windows in load order.
     QList<DataWindow *> dataWindows() const;
 
     // Puts a new data window into the workspace, maximised, and focuses it.
-    void addDataWindow(DataWindow *window);
+    void addDataWindow(DataWindow *window) override;
     // Focuses an open data window.
-    void activate(DataWindow *window);
+    void activate(DataWindow *window) override;
     // Loads the settings window if needed, shows and focuses it.
     DataWindow *showSettingsForm(SettingsKind kind);
     // The open settings window of a kind, null when not loaded.
     DataWindow *settingsForm(SettingsKind kind) const;
     // Unloads the first window (in load order) with this caption; true when one was found.
-    bool CloseWindowByCaption(const QString &caption);
+    bool CloseWindowByCaption(const QString &caption) override;
 
     // Menu states (for the active window's table and mode).
-    void HideToolMenu();
-    void ShowToolMenu(const QString &tableName);
-    void ViewMenu();
-    void EditAllMenu();
-    void EditCurrentMenu();
+    void HideToolMenu() override;
+    void ShowToolMenu(const QString &tableName) override;
+    void ViewMenu() override;
+    void EditAllMenu() override;
+    void EditCurrentMenu() override;
 
     // Runs a command by name, as its menu item, toolbar button or a child
     // toolbar button does. Commands not yet wired do nothing.
-    void runCommand(const QString &name);
+    void runCommand(const QString &name) override;
     bool isCommandWired(const QString &name) const { return m_commands.contains(name); }
     // Wires a command (the work of the areas that provide it).
     void wireCommand(const QString &name, std::function<void()> handler);
 
     // The commands other windows call by name.
     // Saves the active window; false when the save failed (already reported).
-    bool Save_Click();
+    bool Save_Click() override;
     void Import_Click();
     void MarkView_Click();
     void RandomizeRows_Click();

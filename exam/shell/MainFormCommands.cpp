@@ -3,16 +3,16 @@
 
 #include "MainForm.h"
 
-#include "Answers.h"
-#include "CaptionRules.h"
-#include "CommandFrame.h"
-#include "MainMenus.h"
-#include "Prompter.h"
+#include "base/Answers.h"
+#include "base/CaptionRules.h"
+#include "base/CommandFrame.h"
+#include "windows/MainMenus.h"
+#include "base/Prompter.h"
 
 #include "arrange/ExamAdmin.h"
 #include "db/ColumnDefaults.h"
 #include "db/DbError.h"
-#include "grid/DataWindow.h"
+#include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
 
 #include <limits>

@@ -2,14 +2,14 @@
 
 #include "MainForm.h"
 
-#include "Answers.h"
-#include "CommandFrame.h"
-#include "Prompter.h"
+#include "base/Answers.h"
+#include "base/CommandFrame.h"
+#include "base/Prompter.h"
 
 #include "arrange/ExamAdmin.h"
-#include "grid/DataWindow.h"
+#include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
-#include "grid/FilterForm.h"
+#include "windows/FilterForm.h"
 #include "grid/FlexGrid.h"
 
 void MainForm::Add_Click()

@@ -1,9 +1,9 @@
 // kvo: the exam administration program.
 
 #include "MainForm.h"
-#include "WidgetPrompter.h"
+#include "windows/WidgetPrompter.h"
 
-#include "grid/DataWindow.h"
+#include "windows/DataWindow.h"
 #include "grid/SettingsFormInfo.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "db/Common.h"
 #include "db/Connection.h"
 #include "db/DataFile.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QTemporaryDir>
 #include <QTest>

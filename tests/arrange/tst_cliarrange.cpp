@@ -4,7 +4,7 @@
 
 #include "arrange/ArrangeRules.h"
 #include "arrange/CliArrange.h"
-#include "shell/CliVerbs.h"
+#include "base/CliVerbs.h"
 
 #include <QtTest>
 

@@ -8,7 +8,7 @@
 #include "db/DbVerbs.h"
 #include "db/ImportAndExport.h"
 #include "db/RecordSet.h"
-#include "shell/CliVerbs.h"
+#include "base/CliVerbs.h"
 
 #include <QFile>
 #include <QtTest>

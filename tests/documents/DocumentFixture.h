@@ -11,7 +11,7 @@
 #include "documents/PreviewSettings.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include "Pagewright.h"
 

@@ -3,7 +3,7 @@
 #include "DocumentFixture.h"
 
 #include "documents/DocumentRules.h"
-#include "shell/CliVerbs.h"
+#include "base/CliVerbs.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 
 #include "arrange/ExamAdmin.h"
 #include "documents/IssuingAuthority.h"
-#include "documents/PrintPreview.h"
+#include "windows/PrintPreview.h"
 
 #include "Pagewright.h"
 

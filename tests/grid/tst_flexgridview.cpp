@@ -4,8 +4,8 @@
 
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "grid/FlexGridView.h"
-#include "shell/Prompter.h"
+#include "windows/FlexGridView.h"
+#include "base/Prompter.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 
 #include "arrange/ExamAdmin.h"
 #include "db/Backup.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "RegMarkFixture.h"
 
 #include "db/ColumnDefaults.h"
-#include "db/CliFiles.h"
+#include "regmark/CliFiles.h"
 #include "db/GetFileName.h"
 #include "db/ImportAndExport.h"
 #include "db/SpreadsheetReader.h"
@@ -12,8 +12,8 @@
 #include "grid/FlexGrid.h"
 #include "regmark/BatchInfo.h"
 #include "regmark/ExamSysExport.h"
-#include "shell/CliVerbs.h"
-#include "shell/Prompter.h"
+#include "base/CliVerbs.h"
+#include "base/Prompter.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -6,16 +6,16 @@
 #include "db/ColumnDefaults.h"
 #include "db/ImportAndExport.h"
 #include "db/SpreadsheetReader.h"
-#include "grid/BatchDialog.h"
+#include "windows/BatchDialog.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "regmark/MarkForm.h"
-#include "regmark/MarkRegForm.h"
-#include "regmark/RegForm.h"
-#include "regmark/RegMarkCommands.h"
+#include "windows/MarkForm.h"
+#include "windows/MarkRegForm.h"
+#include "windows/RegForm.h"
+#include "shell/RegMarkCommands.h"
 #include "shell/MainForm.h"
-#include "shell/MainMenus.h"
-#include "shell/Prompter.h"
+#include "windows/MainMenus.h"
+#include "base/Prompter.h"
 
 #include <QListWidget>
 #include <QLineEdit>

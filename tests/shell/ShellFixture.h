@@ -4,12 +4,12 @@
 
 #include "db/Connection.h"
 #include "db/DataFile.h"
-#include "grid/DataWindow.h"
+#include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 #include "shell/MainForm.h"
-#include "shell/MainMenus.h"
-#include "shell/Prompter.h"
+#include "windows/MainMenus.h"
+#include "base/Prompter.h"
 
 #include <QApplication>
 #include <QMdiArea>

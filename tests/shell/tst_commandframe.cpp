@@ -1,9 +1,9 @@
 // The command frame, the save question and the numbers read from input boxes.
 
-#include "shell/Answers.h"
-#include "shell/CaptionRules.h"
-#include "shell/CommandFrame.h"
-#include "shell/Prompter.h"
+#include "base/Answers.h"
+#include "base/CaptionRules.h"
+#include "base/CommandFrame.h"
+#include "base/Prompter.h"
 
 #include <QGuiApplication>
 #include <QTest>

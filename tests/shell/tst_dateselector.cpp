@@ -1,6 +1,6 @@
 // The date picker: a click on a day chooses it and closes the picker.
 
-#include "shell/DateSelector.h"
+#include "windows/DateSelector.h"
 
 #include <QCalendarWidget>
 #include <QTest>

@@ -5,8 +5,8 @@
 #include "ShellFixture.h"
 
 #include "db/RecordSet.h"
-#include "grid/FilterForm.h"
-#include "grid/SettingsForm.h"
+#include "windows/FilterForm.h"
+#include "windows/SettingsForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>

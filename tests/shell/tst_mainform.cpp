@@ -6,7 +6,7 @@
 #include "db/ColumnDefaults.h"
 #include "db/Common.h"
 #include "db/RecordSet.h"
-#include "grid/SettingsForm.h"
+#include "windows/SettingsForm.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -46,11 +46,11 @@ public:
 
 protected:
     QString unsavedQuestion() const override { return QStringLiteral("报名数据已修改，保存吗？"); }
-    void UpdateStatusLine() override { mainForm()->setStatusText(QStringLiteral("当前行：%1").arg(Grid1()->row())); }
+    void UpdateStatusLine() override { host()->setStatusText(QStringLiteral("当前行：%1").arg(Grid1()->row())); }
     void adjustMenus() override
     {
         showModeMenus();
-        mainForm()->menus().setItemShown(QStringLiteral("MarkView"), true);
+        host()->menus().setItemShown(QStringLiteral("MarkView"), true);
     }
 
 private:

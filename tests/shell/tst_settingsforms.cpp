@@ -5,7 +5,7 @@
 #include "ShellFixture.h"
 
 #include "db/Common.h"
-#include "grid/SettingsForm.h"
+#include "windows/SettingsForm.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,11 +1,11 @@
-#include "regmark/MarkForm.h"
+#include "MarkForm.h"
 
 #include "regmark/StatusLines.h"
 
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "shell/MainForm.h"
-#include "shell/ToolbarIcons.h"
+#include "WindowHost.h"
+#include "ToolbarIcons.h"
 
 MarkForm::MarkForm(QWidget *parent) : BatchWindow(BatchKind::Mark, parent)
 {
@@ -20,7 +20,7 @@ MarkForm::MarkForm(QWidget *parent) : BatchWindow(BatchKind::Mark, parent)
 
 void MarkForm::UpdateStatusLine()
 {
-    MainForm *m = mainForm();
+    WindowHost *m = host();
     if (!m || !ExamGrid1().RS)
         return;
     m->setStatusText(StatusLines::rows(Grid1()->row(), Grid1()->rows()));

@@ -1,15 +1,15 @@
-#include "regmark/RegMarkCommands.h"
+#include "RegMarkCommands.h"
 
-#include "regmark/RegForm.h"
+#include "windows/RegForm.h"
 
 #include "arrange/ExamAdmin.h"
 #include "db/Connection.h"
 #include "db/SpreadsheetTemplates.h"
-#include "grid/BatchDialog.h"
-#include "grid/DataWindow.h"
+#include "windows/BatchDialog.h"
+#include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
-#include "shell/CommandFrame.h"
-#include "shell/MainForm.h"
+#include "base/CommandFrame.h"
+#include "MainForm.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "grid/FlexGridView.h"
+#include "FlexGridView.h"
 
 #include "grid/CellFormat.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 #include "grid/GridClipboard.h"
-#include "shell/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

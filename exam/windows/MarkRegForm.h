@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/DataWindow.h"
+#include "DataWindow.h"
 
 class FlagCounter;
 

@@ -1,12 +1,12 @@
 #include "FilterForm.h"
 
 #include "DataWindow.h"
-#include "ExamGrid.h"
+#include "grid/ExamGrid.h"
 
 #include "db/RecordSet.h"
-#include "shell/CommandFrame.h"
-#include "shell/MainForm.h"
-#include "shell/Prompter.h"
+#include "base/CommandFrame.h"
+#include "WindowHost.h"
+#include "base/Prompter.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -208,7 +208,7 @@ void FilterForm::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow())
         return;
-    MainForm *m = MainForm::instance();
+    WindowHost *m = WindowHost::instance();
     if (DataWindow *w = m ? m->activeDataWindow() : nullptr)
         prepareFor(w, w->ExamGrid1().RS.get());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "regmark/BatchWindow.h"
+#include "BatchWindow.h"
 
 // The marks window of one mark batch: its rows of Mark, imported from the
 // examination system's spreadsheets.

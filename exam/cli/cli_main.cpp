@@ -1,7 +1,7 @@
 // kvo-cli: the operator's commands without windows, over the same core as kvo.
 
-#include "CliVerbs.h"
-#include "Prompter.h"
+#include "base/CliVerbs.h"
+#include "base/Prompter.h"
 
 #include <QApplication>
 #include <QTextStream>

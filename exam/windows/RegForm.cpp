@@ -1,4 +1,4 @@
-#include "regmark/RegForm.h"
+#include "RegForm.h"
 
 #include "regmark/ExamSysExport.h"
 #include "regmark/FlagCounter.h"
@@ -10,8 +10,8 @@
 #include "db/RecordSet.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "shell/MainForm.h"
-#include "shell/ToolbarIcons.h"
+#include "WindowHost.h"
+#include "ToolbarIcons.h"
 
 RegForm::RegForm(QWidget *parent)
     : BatchWindow(BatchKind::Reg, parent),
@@ -57,7 +57,7 @@ void RegForm::ExportToExamSys()
 
 void RegForm::UpdateStatusLine()
 {
-    MainForm *m = mainForm();
+    WindowHost *m = host();
     if (!m || !ExamGrid1().RS)
         return;
     const FlexGrid &g = *Grid1();

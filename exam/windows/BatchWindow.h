@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/DataWindow.h"
+#include "DataWindow.h"
 #include "regmark/BatchInfo.h"
 
 #include <QList>

@@ -1,10 +1,10 @@
-#include "grid/BatchDialog.h"
+#include "BatchDialog.h"
 
 #include "db/Common.h"
-#include "regmark/MarkForm.h"
-#include "regmark/RegForm.h"
-#include "shell/CommandFrame.h"
-#include "shell/MainForm.h"
+#include "MarkForm.h"
+#include "RegForm.h"
+#include "base/CommandFrame.h"
+#include "WindowHost.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -101,7 +101,7 @@ BatchWindow *BatchDialog::openBatch()
     if (name.isEmpty())
         return nullptr;
     const QString caption = name + m_info.captionSuffix;
-    MainForm *main = MainForm::instance();
+    WindowHost *main = WindowHost::instance();
     if (main)
         main->CloseWindowByCaption(caption);
     BatchWindow *window = m_makeWindow();

@@ -1,6 +1,6 @@
 #include "PrintPreview.h"
 
-#include "PreviewSettings.h"
+#include "documents/PreviewSettings.h"
 
 #include "arrange/ExamAdmin.h"
 

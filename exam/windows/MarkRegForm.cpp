@@ -1,4 +1,4 @@
-#include "regmark/MarkRegForm.h"
+#include "MarkRegForm.h"
 
 #include "regmark/FlagCounter.h"
 #include "regmark/StatusLines.h"
@@ -6,9 +6,9 @@
 #include "db/Common.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "shell/MainForm.h"
-#include "shell/MainMenus.h"
-#include "shell/ToolbarIcons.h"
+#include "WindowHost.h"
+#include "MainMenus.h"
+#include "ToolbarIcons.h"
 
 MarkRegForm::MarkRegForm(QWidget *parent)
     : DataWindow(parent),
@@ -61,7 +61,7 @@ void MarkRegForm::Form_Activate()
 void MarkRegForm::adjustMenus()
 {
     showModeMenus();
-    MainForm *m = mainForm();
+    WindowHost *m = host();
     if (!m)
         return;
     MainMenus &menus = m->menus();
@@ -73,7 +73,7 @@ void MarkRegForm::adjustMenus()
 
 void MarkRegForm::UpdateStatusLine()
 {
-    MainForm *m = mainForm();
+    WindowHost *m = host();
     if (!m || !ExamGrid1().RS)
         return;
     const FlexGrid &g = *Grid1();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterFormText.h"
+#include "grid/FilterFormText.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,14 +1,14 @@
 #include "DataWindow.h"
 
-#include "DataWindowRules.h"
-#include "ExamGrid.h"
-#include "FlexGrid.h"
+#include "grid/DataWindowRules.h"
+#include "grid/ExamGrid.h"
+#include "grid/FlexGrid.h"
 #include "FlexGridView.h"
 
-#include "shell/MainForm.h"
-#include "shell/CommandFrame.h"
-#include "shell/Prompter.h"
-#include "shell/ToolbarIcons.h"
+#include "WindowHost.h"
+#include "base/CommandFrame.h"
+#include "base/Prompter.h"
+#include "ToolbarIcons.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -54,9 +54,9 @@ ExamGrid &DataWindow::ExamGrid1()
     return *m_examGrid;
 }
 
-MainForm *DataWindow::mainForm()
+WindowHost *DataWindow::host()
 {
-    return MainForm::instance();
+    return WindowHost::instance();
 }
 
 void DataWindow::Save()
@@ -66,7 +66,7 @@ void DataWindow::Save()
 
 void DataWindow::Form_Deactivate()
 {
-    if (MainForm *m = mainForm())
+    if (WindowHost *m = host())
         m->HideToolMenu();
 }
 
@@ -77,7 +77,7 @@ DataWindow *DataWindow::OpenMarkReg(const QString &)
 
 void DataWindow::showModeMenus()
 {
-    MainForm *m = mainForm();
+    WindowHost *m = host();
     if (!m)
         return;
     if (EditState == ViewState)
@@ -96,7 +96,7 @@ void DataWindow::addToolbarButton(const QString &caption, const QString &tag, co
     a->setData(tag);
     a->setToolTip(toolTip);
     connect(a, &QAction::triggered, this, [tag] {
-        if (MainForm *m = mainForm())
+        if (WindowHost *m = host())
             m->runCommand(tag);
     });
     m_toolbar->show();
@@ -152,13 +152,13 @@ void DataWindow::onGridMouseUp(int button)
 {
     if (button != 2)
         return;
-    if (MainForm *m = mainForm())
+    if (WindowHost *m = host())
         m->PopUp1()->popup(QCursor::pos());
 }
 
 bool DataWindow::queryUnload()
 {
-    MainForm *m = mainForm();
+    WindowHost *m = host();
     bool stays = false;
     if (m_examGrid && m_examGrid->Modified()) {
         if (m) {
@@ -195,6 +195,6 @@ void DataWindow::closeEvent(QCloseEvent *event)
     }
     event->ignore();
     // The question put up the bare table menus; give back those of the mode.
-    if (MainForm *m = mainForm(); m && m->activeDataWindow() == this)
+    if (WindowHost *m = host(); m && m->activeDataWindow() == this)
         adjustMenus();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "regmark/BatchWindow.h"
+#include "BatchWindow.h"
 
 class FlagCounter;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DataWindow.h"
-#include "SettingsFormInfo.h"
+#include "grid/SettingsFormInfo.h"
 
 // The settings windows: one family, each member a table, a column list, its
 // formats, edit rules, toolbar buttons and question (SettingsFormInfo).

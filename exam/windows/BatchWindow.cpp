@@ -1,14 +1,14 @@
-#include "regmark/BatchWindow.h"
+#include "BatchWindow.h"
 
-#include "regmark/MarkRegForm.h"
+#include "MarkRegForm.h"
 
 #include "db/Common.h"
 #include "db/GetFileName.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "shell/CommandFrame.h"
-#include "shell/MainForm.h"
-#include "shell/MainMenus.h"
+#include "base/CommandFrame.h"
+#include "WindowHost.h"
+#include "MainMenus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -48,7 +48,7 @@ void BatchWindow::Form_Activate()
 void BatchWindow::adjustMenus()
 {
     showModeMenus();
-    if (MainForm *m = mainForm())
+    if (WindowHost *m = host())
         m->menus().setItemShown(QStringLiteral("MarkView"), true);
 }
 
@@ -91,7 +91,7 @@ void BatchWindow::addToolbarMenu(const QString &tag, const QList<QPair<QString, 
         QAction *item = menu->addAction(caption);
         item->setObjectName(command);
         connect(item, &QAction::triggered, this, [command] {
-            if (MainForm *m = mainForm())
+            if (WindowHost *m = host())
                 m->runCommand(command);
         });
     }

@@ -8,7 +8,7 @@
 class ExamGrid;
 class FlexGrid;
 class FlexGridView;
-class MainForm;
+class WindowHost;
 class QToolBar;
 class QVBoxLayout;
 
@@ -89,7 +89,7 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
 
-    static MainForm *mainForm();
+    static WindowHost *host();
 
 private:
     void onSortRequested(int col, int order);

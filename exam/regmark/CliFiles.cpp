@@ -1,4 +1,4 @@
-#include "db/CliFiles.h"
+#include "CliFiles.h"
 
 #include "db/Backup.h"
 #include "db/DataFile.h"
@@ -6,9 +6,9 @@
 #include "db/ImportAndExport.h"
 #include "db/RecordSet.h"
 #include "db/SpreadsheetTemplates.h"
-#include "regmark/BatchInfo.h"
-#include "regmark/ExamSysExport.h"
-#include "shell/CliVerbs.h"
+#include "BatchInfo.h"
+#include "ExamSysExport.h"
+#include "base/CliVerbs.h"
 
 #include <QFileInfo>
 

@@ -1,13 +1,13 @@
 #include "ArrangeCommands.h"
 
-#include "ExamAdmin.h"
+#include "arrange/ExamAdmin.h"
 
-#include "grid/DataWindow.h"
+#include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "shell/CommandFrame.h"
-#include "shell/MainForm.h"
-#include "shell/Prompter.h"
+#include "base/CommandFrame.h"
+#include "MainForm.h"
+#include "base/Prompter.h"
 
 #include <functional>
 

@@ -1,13 +1,13 @@
 #include "SettingsForm.h"
 
-#include "ExamGrid.h"
-#include "FlexGrid.h"
+#include "grid/ExamGrid.h"
+#include "grid/FlexGrid.h"
 
 #include "db/Common.h"
 #include "db/GetFileName.h"
-#include "shell/MainForm.h"
-#include "shell/MainMenus.h"
-#include "shell/ToolbarIcons.h"
+#include "WindowHost.h"
+#include "MainMenus.h"
+#include "ToolbarIcons.h"
 
 #include <QDate>
 #include <QTime>
@@ -134,14 +134,14 @@ void SettingsForm::onCellEditStarting(int row, int col)
 
 void SettingsForm::UpdateStatusLine()
 {
-    if (MainForm *m = mainForm())
+    if (WindowHost *m = host())
         m->setStatusText(SettingsForms::statusLine(Grid1()->row(), Grid1()->rows()));
 }
 
 void SettingsForm::adjustMenus()
 {
     showModeMenus();
-    MainForm *m = mainForm();
+    WindowHost *m = host();
     if (!m)
         return;
     MainMenus &menus = m->menus();

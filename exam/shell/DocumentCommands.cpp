@@ -1,14 +1,14 @@
 #include "DocumentCommands.h"
 
-#include "IssuingAuthority.h"
-#include "PrintPreview.h"
+#include "documents/IssuingAuthority.h"
+#include "windows/PrintPreview.h"
 
 #include "arrange/ExamAdmin.h"
-#include "grid/DataWindow.h"
+#include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
-#include "shell/CommandFrame.h"
-#include "shell/MainForm.h"
-#include "shell/Prompter.h"
+#include "base/CommandFrame.h"
+#include "MainForm.h"
+#include "base/Prompter.h"
 
 #include "Pagewright.h"
 
