@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Pagewright.h"
-#include "PwFont.h"
-#include "Surface.h"
-#include "../layout/TextMeasure.h"
+#include "PwFont_p.h"
+#include "Surface_p.h"
+#include "TextMeasure_p.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,8 +25,7 @@ public:
     Pagewright *q;
 
     // -- document --------------------------------------------------------------
-    static constexpr int PageTexts = 2001; // 0 is the parameter page
-    std::array<QString, PageTexts> pages;
+    std::array<QString, PwPageSlots> pages; // 0 is the parameter page
     int32_t pageCount = 0;
     int16_t currentPage = 0;
     bool recording = false;
@@ -58,8 +57,8 @@ public:
     int16_t footerFontSize = 9;
     int16_t zoom = 100;
     bool toolBarVisible = true;
-    int16_t paperSize = 9;   // A4
-    int16_t orientation = 1; // portrait
+    int16_t paperSize = PwPaper::A4;
+    int16_t orientation = PwOrientation::Portrait;
     float scaleWidth = 11906;  // A4, twips
     float scaleHeight = 16838;
 

@@ -2,7 +2,7 @@
 // the output surface, whatever it is (page picture, printer, PDF, image).
 
 #include "Pagewright_p.h"
-#include "Preview.h"
+#include "Preview_p.h"
 #include "PwMessage.h"
 #include "Records.h"
 
@@ -84,7 +84,7 @@ void replayPicture(PagewrightPrivate *d, int32_t index, float x, float y, float 
 
 void PagewrightPrivate::replayRecords(int16_t page)
 {
-    if (page < 0 || page >= PageTexts)
+    if (page < 0 || page >= PwPageSlots)
         return;
     // The page text is copied: replaying page 0 may not change it, but a host's
     // slot reached from a setter must not pull it from under the walk.
@@ -140,7 +140,7 @@ bool PagewrightPrivate::recordOnly()
         return false;
     // Page 0 holds the sheet's parameters, and pages beyond the last page text
     // keep no records to draw from: those are drawn at once.
-    if (recording && !reportMode && !printing && currentPage >= 1 && currentPage < PageTexts) {
+    if (recording && !reportMode && !printing && currentPage >= 1 && currentPage < PwPageSlots) {
         pictureBehind = true;
         return true;
     }
@@ -226,7 +226,7 @@ void Pagewright::MyShowPage(int16_t thelw)
     }
     d->currentX = 0;
     d->currentY = 0;
-    if (thelw < 0 || thelw >= PagewrightPrivate::PageTexts || d->pages[thelw].isEmpty()) {
+    if (thelw < 0 || thelw >= PwPageSlots || d->pages[thelw].isEmpty()) {
         QGuiApplication::restoreOverrideCursor();
         return;
     }
