@@ -44,18 +44,24 @@ void Pagewright::setPaperSize(int16_t v)
 {
     if (v == 0)
         return;
-    if (v == PwPaper::User) {
-        d->paperSize = v;
-        return;
-    }
-    if (!pwSheetSize(v, d->orientation, &d->scaleWidth, &d->scaleHeight)) {
+    if (!d->setSheet(v)) {
         pwMessage(QStringLiteral("您的当前打印机不支持当前设置的纸张,程序将采用默认的A4纸张\r")
                       + QStringLiteral("纸张代码%1无效").arg(v),
                   QStringLiteral("错误提示"));
-        v = PwPaper::A4;
-        pwSheetSize(v, d->orientation, &d->scaleWidth, &d->scaleHeight);
+        d->setSheet(PwPaper::A4);
     }
-    d->paperSize = v;
+}
+
+bool PagewrightPrivate::setSheet(int16_t paper)
+{
+    if (paper == PwPaper::User) {
+        paperSize = paper;
+        return true;
+    }
+    if (!pwSheetSize(paper, orientation, &scaleWidth, &scaleHeight))
+        return false;
+    paperSize = paper;
+    return true;
 }
 
 int16_t Pagewright::Orientation() const
@@ -65,14 +71,19 @@ int16_t Pagewright::Orientation() const
 
 void Pagewright::setOrientation(int16_t v)
 {
-    if (v == d->orientation)
+    d->setSheetOrientation(v);
+}
+
+void PagewrightPrivate::setSheetOrientation(int16_t v)
+{
+    if (v == orientation)
         return;
-    d->orientation = v;
-    if (d->paperSize == PwPaper::User || !pwSheetSize(d->paperSize, v, &d->scaleWidth, &d->scaleHeight)) {
+    orientation = v;
+    if (paperSize == PwPaper::User || !pwSheetSize(paperSize, v, &scaleWidth, &scaleHeight)) {
         // A user-defined sheet turns as it is.
-        const bool wide = d->scaleWidth > d->scaleHeight;
+        const bool wide = scaleWidth > scaleHeight;
         if (wide != (v == PwOrientation::Landscape))
-            std::swap(d->scaleWidth, d->scaleHeight);
+            std::swap(scaleWidth, scaleHeight);
     }
 }
 
