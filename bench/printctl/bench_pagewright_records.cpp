@@ -3,7 +3,7 @@
 // (the floor) in the same run.
 #include "BenchContent.h"
 #include "Pagewright.h"
-#include "PwFont.h"
+#include "PwFont_p.h"
 #include "PwMessage.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // measuring of the same texts for comparison.
 #include "BenchContent.h"
 #include "Pagewright.h"
-#include "PwFont.h"
+#include "PwFont_p.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

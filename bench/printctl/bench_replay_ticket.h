@@ -6,7 +6,7 @@
 
 #include "BenchContent.h"
 #include "Pagewright.h"
-#include "PwFont.h"
+#include "PwFont_p.h"
 #include "PwMessage.h"
 
 #include <QPainter>

@@ -21,8 +21,8 @@ DocumentOutcome ExamAdmin::PrintAdmissionTicket(ExamGrid &grid)
     p.setLeftMargin(int16_t(p.MmtoTwips(10)));
     p.setBottomMargin(int16_t(p.MmtoTwips(10)));
     p.setRightMargin(int16_t(p.MmtoTwips(10)));
-    p.setPaperSize(9);
-    p.setOrientation(1);
+    p.setPaperSize(PwPaper::A4);
+    p.setOrientation(PwOrientation::Portrait);
     p.NewDoc();
     const float W = p.GetPrintWidth();
     const float H = p.GetPrintHeight();
@@ -98,21 +98,21 @@ void ExamAdmin::LayoutTicket(RecordSet &rs, float x, float y)
     const QString none = QStringLiteral("0000");
     for (const auto &r : rows) {
         p.setCurrentX(X + 100);
-        p.CellOut(QString::fromUtf16(r.label), 1300, 0, none, 400, true, 1);
-        p.CellOut(field(r.field), 3400, 0, none, 400, true, 1);
+        p.CellOut(QString::fromUtf16(r.label), 1300, PwAlign::Left, none, 400, true, PwVAlign::Top);
+        p.CellOut(field(r.field), 3400, PwAlign::Left, none, 400, true, PwVAlign::Top);
         p.NewCellRow(400);
     }
     // Three lines of room for long addresses.
     p.setCurrentX(X + 100);
-    p.CellOut(QStringLiteral("考点地址："), 1300, 0, none, 1200, true, 1);
-    p.CellOut(field(u"考点地址"), 3400, 0, none, 1200, true, 1);
+    p.CellOut(QStringLiteral("考点地址："), 1300, PwAlign::Left, none, 1200, true, PwVAlign::Top);
+    p.CellOut(field(u"考点地址"), 3400, PwAlign::Left, none, 1200, true, PwVAlign::Top);
     p.NewCellRow(1200);
 
     p.setCurrentX(X + 100);
-    p.CellOut(QStringLiteral("考试类别："), 1300, 0, none, 400, true, 1);
+    p.CellOut(QStringLiteral("考试类别："), 1300, PwAlign::Left, none, 400, true, PwVAlign::Top);
     const QString category = DocumentRules::ticketCategory(field(u"会计基础"), field(u"财经法规与会计职业道德"));
     if (!category.isEmpty())
-        p.CellOut(category, 3400, 0, none, 1200, true, 1);
+        p.CellOut(category, 3400, PwAlign::Left, none, 1200, true, PwVAlign::Top);
     p.Newrow(400);
 
     const QString all = QStringLiteral("1111");
@@ -124,11 +124,11 @@ void ExamAdmin::LayoutTicket(RecordSet &rs, float x, float y)
     };
     p.setCurrentX(X + 100);
     for (const auto &c : table)
-        p.CellOut(QString::fromUtf16(c.head), c.width, 2, all, 400, true, 1);
+        p.CellOut(QString::fromUtf16(c.head), c.width, PwAlign::Center, all, 400, true, PwVAlign::Top);
     p.NewCellRow(400);
     p.setCurrentX(X + 100);
     for (const auto &c : table)
-        p.CellOut(field(c.field), c.width, 2, all, 400, true, 1);
+        p.CellOut(field(c.field), c.width, PwAlign::Center, all, 400, true, PwVAlign::Top);
 
     p.Newrow(400);
     p.setFontBold(true);

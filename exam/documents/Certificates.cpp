@@ -51,7 +51,7 @@ void ExamAdmin::ApplyCertPageSetup(RecordSet &rs)
     p.setTopMargin(0);
     p.setRightMargin(0);
     p.setBottomMargin(0);
-    p.setOrientation(1);
+    p.setOrientation(PwOrientation::Portrait);
 }
 
 void ExamAdmin::PrintText(const QString &tx, double left, double top)
@@ -175,7 +175,7 @@ void ExamAdmin::SetCertPagerSize(ExamGrid &grid)
     if (row <= 0 || col < 0)
         return;
     Pagewright &p = control();
-    p.setPaperSize(94);
+    p.setPaperSize(PwPaper::Prc32K);
     p.PageSetup();
     grid.grid()->setTextMatrix(row, col, QString::number(p.PaperSize()));
     grid.setModified(true);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PwMessage.h"
+#include "PwTypes.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -29,10 +32,10 @@ QString groupKey(const RecordSet &rs);
 QString signInTitle(const RecordSet &rs);
 
 // The control's page limit: no document goes past this page.
-constexpr int MaxPages = 2000;
+constexpr int MaxPages = PwPageLimit;
 inline QString pageLimitText()
 {
-    return QStringLiteral("总页数超出本程序设置的可打印的页数");
+    return pwPageLimitText();
 }
 inline QString noDataText()
 {

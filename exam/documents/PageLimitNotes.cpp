@@ -30,7 +30,7 @@ PageLimitNotes::PageLimitNotes() : m_previous(new Hook), m_previousShown(s_shown
     s_shown = false;
     Hook *previous = m_previous;
     previous->hook = pwSetMessageHook([previous](const PwMessage &m) {
-        if (m.text == DocumentRules::pageLimitText()) {
+        if (m.code == PwMessage::Code::PageLimit) {
             if (s_shown)
                 return PwMessage::Answer::Ok;
             s_shown = true;

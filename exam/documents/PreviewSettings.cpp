@@ -8,8 +8,8 @@ void applyPreviewSettings(Pagewright &myp)
     // comes last and gives the sheet its exact size in twips.
     myp.setScaleWidth(11902);
     myp.setScaleHeight(16830);
-    myp.setOrientation(1);
-    myp.setPaperSize(9);
+    myp.setOrientation(PwOrientation::Portrait);
+    myp.setPaperSize(PwPaper::A4);
     myp.setLeftMargin(567);
     myp.setRightMargin(567);
     myp.setTopMargin(850);

@@ -75,8 +75,8 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
     RecordSet &rs = *grid.RS;
 
     setMargins(p, 10, 10, 10, 10);
-    p.setPaperSize(8);
-    p.setOrientation(2);
+    p.setPaperSize(PwPaper::A3);
+    p.setOrientation(PwOrientation::Landscape);
     p.NewDoc();
     const float W = p.GetPrintWidth();
     const float H = p.GetPrintHeight();
@@ -101,13 +101,13 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
         p.setFontName(QStringLiteral("宋体"));
         p.setFontBold(true);
         p.setFontSize(26);
-        p.CellOut(signInTitle(rs), W, 2, NoBorder, h, true, 1);
+        p.CellOut(signInTitle(rs), W, PwAlign::Center, NoBorder, h, true, PwVAlign::Top);
         p.NewCellRow(h / 2);
         p.setFontSize(14);
-        p.CellOut(QStringLiteral("考试日期：") + field(rs, u"考试日期"), c5, 2, NoBorder);
-        p.CellOut(QStringLiteral("考试时间：") + field(rs, u"考试时间"), c5, 2, NoBorder);
-        p.CellOut(QStringLiteral("讲台"), c5, 2, AllBorders);
-        p.CellOut(QStringLiteral("考点教室：") + room, c5, 2, NoBorder);
+        p.CellOut(QStringLiteral("考试日期：") + field(rs, u"考试日期"), c5, PwAlign::Center, NoBorder);
+        p.CellOut(QStringLiteral("考试时间：") + field(rs, u"考试时间"), c5, PwAlign::Center, NoBorder);
+        p.CellOut(QStringLiteral("讲台"), c5, PwAlign::Center, AllBorders);
+        p.CellOut(QStringLiteral("考点教室：") + room, c5, PwAlign::Center, NoBorder);
         p.setFontBold(false);
         p.setFontSize(12);
         p.NewCellRow(h / 4);
@@ -123,18 +123,18 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
                         category = Mixed;
                     rs.moveNext();
                 }
-                p.CellOut(text, c8, 0, AllBorders, h, true, 1);
+                p.CellOut(text, c8, PwAlign::Left, AllBorders, h, true, PwVAlign::Top);
             }
             p.NewCellRow(h);
         }
         p.NewCellRow(h / 2);
         p.setFontSize(14);
         p.setFontBold(true);
-        p.CellOut(QStringLiteral("监考员签名：___________________、___________________"), W, 1, NoBorder, h / 2, true, 2);
+        p.CellOut(QStringLiteral("监考员签名：___________________、___________________"), W, PwAlign::Right, NoBorder, h / 2, true, PwVAlign::Middle);
         // The fifth place of the header line, filled once the page's kinds are known.
         p.setCurrentX(4 * c5);
         p.setCurrentY(3 * h / 4);
-        p.CellOut(QStringLiteral("考试类别：") + category, c5, 2, NoBorder);
+        p.CellOut(QStringLiteral("考试类别：") + category, c5, PwAlign::Center, NoBorder);
     }
     p.EndDoc();
     Printing = false;
@@ -150,8 +150,8 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
     RecordSet &rs = *grid.RS;
 
     setMargins(p, 10, 15, 10, 15);
-    p.setPaperSize(9);
-    p.setOrientation(1);
+    p.setPaperSize(PwPaper::A4);
+    p.setOrientation(PwOrientation::Portrait);
     p.NewDoc();
     const float W = p.GetPrintWidth();
     const float H = p.GetPrintHeight();
@@ -160,9 +160,12 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
     const float h = H / 42;
     struct Column { const char16_t *head; const char16_t *field; float width; int16_t align; };
     const Column columns[] = {
-        {u"座位号", u"座位号", s / 2, 2},       {u"准考证号", u"准考证号", 3 * s / 2, 2},
-        {u"身份证号", u"身份证号", 3 * s / 2, 2}, {u"性别", u"性别", s / 2, 2},
-        {u"姓名", u"姓名", 2 * s / 3, 0},        {u"签名", nullptr, 4 * s / 3, 0},
+        {u"座位号", u"座位号", s / 2, PwAlign::Center},
+        {u"准考证号", u"准考证号", 3 * s / 2, PwAlign::Center},
+        {u"身份证号", u"身份证号", 3 * s / 2, PwAlign::Center},
+        {u"性别", u"性别", s / 2, PwAlign::Center},
+        {u"姓名", u"姓名", 2 * s / 3, PwAlign::Left},
+        {u"签名", nullptr, 4 * s / 3, PwAlign::Left},
     };
 
     DocumentOutcome outcome = DocumentOutcome::Printed;
@@ -198,16 +201,16 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
         p.setFontName(QStringLiteral("宋体"));
         p.setFontBold(true);
         p.setFontSize(14);
-        p.CellOut(signInTitle(rs), W, 2, NoBorder, h, true, 1);
+        p.CellOut(signInTitle(rs), W, PwAlign::Center, NoBorder, h, true, PwVAlign::Top);
         p.NewCellRow(3 * h / 2);
         p.setFontSize(10);
-        p.CellOut(QStringLiteral("考试日期：") + field(rs, u"考试日期"), q, 0, NoBorder);
-        p.CellOut(QStringLiteral("考试时间：") + field(rs, u"考试时间"), q, 0, NoBorder);
-        p.CellOut(QStringLiteral("考试类别：") + category, q, 1, NoBorder);
-        p.CellOut(QStringLiteral("考点教室：") + room, q, 1, NoBorder);
+        p.CellOut(QStringLiteral("考试日期：") + field(rs, u"考试日期"), q, PwAlign::Left, NoBorder);
+        p.CellOut(QStringLiteral("考试时间：") + field(rs, u"考试时间"), q, PwAlign::Left, NoBorder);
+        p.CellOut(QStringLiteral("考试类别：") + category, q, PwAlign::Right, NoBorder);
+        p.CellOut(QStringLiteral("考点教室：") + room, q, PwAlign::Right, NoBorder);
         p.NewCellRow(h);
         for (const Column &c : columns)
-            p.CellOut(QString::fromUtf16(c.head), c.width, 2, AllBorders, h, true, 1);
+            p.CellOut(QString::fromUtf16(c.head), c.width, PwAlign::Center, AllBorders, h, true, PwVAlign::Top);
         p.setFontBold(false);
         p.setFontSize(10);
         p.NewCellRow(h);
@@ -222,7 +225,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
         float y = 0;
         while (y + 5 * h <= H && key == group && !rs.eof()) {
             for (const Column &c : columns)
-                p.CellOut(c.field ? field(rs, c.field) : QString(), c.width, c.align, AllBorders, h, true, 1);
+                p.CellOut(c.field ? field(rs, c.field) : QString(), c.width, c.align, AllBorders, h, true, PwVAlign::Top);
             rs.moveNext();
             if (!rs.eof())
                 key = groupKey(rs);
@@ -235,8 +238,8 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
                 p.NewCellRow(2 * h);
                 p.setFontSize(10);
                 p.setFontBold(true);
-                p.CellOut(QStringLiteral("监考员签名：___________________、___________________"), W, 1, NoBorder, h,
-                          true, 2);
+                p.CellOut(QStringLiteral("监考员签名：___________________、___________________"), W, PwAlign::Right, NoBorder, h,
+                          true, PwVAlign::Middle);
             } else {
                 rs.movePrevious();
                 carry = true;

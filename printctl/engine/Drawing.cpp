@@ -29,9 +29,13 @@ void Pagewright::LineOut(float Left, float Top, float Right, float Bottom)
                                    pw::formatSingle(Right), pw::formatSingle(Bottom)};
         d->write(fields, 5);
     }
-    if (d->recordOnly())
-        return;
-    d->out->line(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom));
+    if (!d->recordOnly())
+        d->drawLine(Left, Top, Right, Bottom);
+}
+
+void PagewrightPrivate::drawLine(float left, float top, float right, float bottom)
+{
+    out->line(devX(left), devY(top), devX(right), devY(bottom));
 }
 
 void Pagewright::BoxOut(float Left, float Top, float Right, float Bottom, int32_t Color)
@@ -42,9 +46,13 @@ void Pagewright::BoxOut(float Left, float Top, float Right, float Bottom, int32_
                                    pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
         d->write(fields, 6);
     }
-    if (d->recordOnly())
-        return;
-    d->out->box(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom), Color, false);
+    if (!d->recordOnly())
+        d->drawBox(Left, Top, Right, Bottom, Color, false);
+}
+
+void PagewrightPrivate::drawBox(float left, float top, float right, float bottom, int32_t color, bool filled)
+{
+    out->box(devX(left), devY(top), devX(right), devY(bottom), color, filled);
 }
 
 void Pagewright::FilledBoxOut(float Left, float Top, float Right, float Bottom, int32_t Color)
@@ -55,9 +63,8 @@ void Pagewright::FilledBoxOut(float Left, float Top, float Right, float Bottom, 
                                    pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
         d->write(fields, 6);
     }
-    if (d->recordOnly())
-        return;
-    d->out->box(d->devX(Left), d->devY(Top), d->devX(Right), d->devY(Bottom), Color, true);
+    if (!d->recordOnly())
+        d->drawBox(Left, Top, Right, Bottom, Color, true);
 }
 
 void Pagewright::CircleOut(float X, float Y, float bradius, int32_t mycolor, float startx, float endx, float aspect)
@@ -69,17 +76,20 @@ void Pagewright::CircleOut(float X, float Y, float bradius, int32_t mycolor, flo
                                    pw::formatSingle(endx), pw::formatSingle(aspect)};
         d->write(fields, 8);
     }
-    if (d->recordOnly())
-        return;
-    const float z = d->z();
-    if (startx == 0 && endx == 0) {
+    if (!d->recordOnly())
+        d->drawCircle(X, Y, bradius, mycolor, startx, endx, aspect);
+}
+
+void PagewrightPrivate::drawCircle(float x, float y, float radius, int32_t color, float start, float end,
+                                   float aspect)
+{
+    if (start == 0 && end == 0) {
         // A full circle ignores the aspect; the record keeps it.
-        d->out->circle(d->devX(X), d->devY(Y), bradius * z, mycolor);
+        out->circle(devX(x), devY(y), radius * z(), color);
         return;
     }
-    const float end = endx > 360 ? 360 : endx;
-    d->out->arc(d->devX(X), d->devY(Y), bradius * z, mycolor, double(startx * Pi / 180), double(end * Pi / 180),
-                aspect);
+    const float last = end > 360 ? 360 : end;
+    out->arc(devX(x), devY(y), radius * z(), color, double(start * Pi / 180), double(last * Pi / 180), aspect);
 }
 
 void Pagewright::DotOut(float X, float Y, int32_t Color)
@@ -90,9 +100,13 @@ void Pagewright::DotOut(float X, float Y, int32_t Color)
                                    pw::formatLong(Color)};
         d->write(fields, 4);
     }
-    if (d->recordOnly())
-        return;
-    d->out->point(d->devX(X), d->devY(Y), Color);
+    if (!d->recordOnly())
+        d->drawDot(X, Y, Color);
+}
+
+void PagewrightPrivate::drawDot(float x, float y, int32_t color)
+{
+    out->point(devX(x), devY(y), color);
 }
 
 // -- units ------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "PageSetup.h"
 
-#include "PrintingDialog.h"
+#include "PrintingDialog_p.h"
 
 #include <algorithm>
 #include <cmath>

@@ -76,13 +76,13 @@ void Pagewright::setFooterFontSize(int16_t v) { d->footerFontSize = v; }
 void Pagewright::setScaleHeight(float v)
 {
     d->scaleHeight = v;
-    d->paperSize = 256; // user-defined size
+    d->paperSize = PwPaper::User;
 }
 float Pagewright::ScaleHeight() const { return d->scaleHeight; }
 void Pagewright::setScaleWidth(float v)
 {
     d->scaleWidth = v;
-    d->paperSize = 256;
+    d->paperSize = PwPaper::User;
 }
 float Pagewright::ScaleWidth() const { return d->scaleWidth; }
 
@@ -164,7 +164,7 @@ void Pagewright::setFontUnderline(bool v)
 
 QString Pagewright::pageText(int16_t page) const
 {
-    if (page < 0 || page >= PagewrightPrivate::PageTexts)
+    if (page < 0 || page >= PwPageSlots)
         return QString();
     return d->pages[size_t(page)];
 }

@@ -9,8 +9,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcPagewrightEngine)
 
 namespace {
 
-const QString pageLimitText = QStringLiteral("总页数超出本程序设置的可打印的页数");
-
 // Writes a change record when the current value differs from the last
 // recorded one, which it then becomes.
 template<typename T, typename Format>
@@ -31,12 +29,16 @@ void PagewrightPrivate::write(const QString *fields, int count)
 {
     if (!keepsRecords())
         return;
-    if (currentPage >= 0 && currentPage < PageTexts)
+    if (currentPage >= 0 && currentPage < PwPageSlots)
         pw::appendRecord(pages[size_t(currentPage)], fields, count);
     else
         qCDebug(lcPagewrightEngine) << "record dropped on page" << currentPage;
-    if (currentPage >= PageTexts - 1)
-        pwMessage(pageLimitText);
+    if (currentPage >= PwPageLimit) {
+        PwMessage m;
+        m.text = pwPageLimitText();
+        m.code = PwMessage::Code::PageLimit;
+        pwMessage(m);
+    }
 }
 
 void PagewrightPrivate::write(const QString &code, const QString &value)

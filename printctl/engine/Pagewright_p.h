@@ -1,102 +1,34 @@
 #pragma once
 
+#include "DocumentState_p.h"
+#include "DrawingState_p.h"
 #include "Pagewright.h"
-#include "PwFont.h"
-#include "Surface.h"
-#include "../layout/TextMeasure.h"
+#include "PreviewState_p.h"
+#include "PrintState_p.h"
+#include "Surface_p.h"
+#include "TextMeasure_p.h"
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
 
-#include <array>
 #include <cstdint>
-#include <optional>
 
-class PwPreview;
-struct PwPrintJob;
-
-// The document and drawing state behind Pagewright.
-class PagewrightPrivate
+// The state behind Pagewright, in parts: the document, the drawing state
+// (with what the records last said), the preview and the print job. The
+// members below work across the parts.
+class PagewrightPrivate : public PwDocumentState,
+                          public PwDrawingState,
+                          public PwRecordedState,
+                          public PwPreviewState,
+                          public PwPrintState
 {
 public:
     explicit PagewrightPrivate(Pagewright *q);
 
     Pagewright *q;
 
-    // -- document --------------------------------------------------------------
-    static constexpr int PageTexts = 2001; // 0 is the parameter page
-    std::array<QString, PageTexts> pages;
-    int32_t pageCount = 0;
-    int16_t currentPage = 0;
-    bool recording = false;
-    bool reportMode = false;
-    bool printing = false; // IsrealPrintt
-    QList<QByteArray> pictures{QByteArray()}; // index 0 stays empty
-    int32_t pictureCount = 0;
-    QString reportFileName;
-
-    // -- current drawing state -------------------------------------------------
-    float currentX = 0;
-    float currentY = 0;
-    PwFont font;
-    int32_t foreColor = 0;
-    int32_t drawStyle = 0;
-    int32_t drawMode = 13;
-    int16_t drawWidth = 1;
-    int16_t leftMargin = 850, topMargin = 850, rightMargin = 850, bottomMargin = 850;
-    int16_t leftCellMargin = 50, rightCellMargin = 50, topCellMargin = 50, bottomCellMargin = 50;
-    float rowSpace = 1.0f;
-    float cellRowSpace = 0.2f;
-    float printLineTimes = 3.0f;
-
-    // -- other properties ------------------------------------------------------
-    bool numberMulline = false;
-    bool dateMulline = true;
-    float fontSizeMin = 7.0f;
-    QString footerFontName = QStringLiteral("楷体_GB2312");
-    int16_t footerFontSize = 9;
-    int16_t zoom = 100;
-    bool toolBarVisible = true;
-    int16_t paperSize = 9;   // A4
-    int16_t orientation = 1; // portrait
-    float scaleWidth = 11906;  // A4, twips
-    float scaleHeight = 16838;
-
-    // -- last-recorded state (-1 position: not yet recorded) ----------------------
-    struct Recorded
-    {
-        float x = -1;
-        float y = -1;
-        PwFont font;
-        int32_t color = 0;
-        int32_t drawStyle = 0;
-        int32_t drawMode = 13;
-        int16_t drawWidth = 1;
-        bool known = true; // false: nothing is known, the next text records its whole state
-    } last;
-
-    // -- drawing-state snapshot (SaveDrawingState / RestoreDrawingState) ----------
-    struct Snapshot
-    {
-        std::optional<PwFont> font;
-        int16_t drawWidth = 1;
-        int32_t drawStyle = 0;
-        int32_t drawMode = 13;
-        int32_t foreColor = 0;
-        int16_t leftCellMargin = 50, rightCellMargin = 50, topCellMargin = 50, bottomCellMargin = 50;
-        float rowSpace = 1.0f;
-        float cellRowSpace = 0.2f;
-        float printLineTimes = 3.0f;
-    } snapshot;
-
     // -- surfaces --------------------------------------------------------------
-    PwSurface pagePicture;          // the page picture `p`
     PwSurface *out = &pagePicture;  // the output surface: page picture or printer
     PwTextMeasure measure;          // the reference device of TextWidth/TextHeight
-    // While a document is recorded the hidden page picture is not drawn on:
-    // the page's records draw it when somebody looks at it (catchUpPicture).
-    bool pictureBehind = false;
     // True when a drawing call on the current page only records: the output is
     // the page picture of a page being recorded. Otherwise the picture is first
     // brought up to date, so that direct drawing lands on the right picture.
@@ -125,6 +57,18 @@ public:
     static void copyFont(const PwFont &from, std::optional<PwFont> &to);
     void setLastToCurrent();
 
+    // The drawing of the shapes, without recording (engine/Drawing.cpp): the
+    // members record and then draw through these, the replay only draws.
+    void drawLine(float left, float top, float right, float bottom);
+    void drawBox(float left, float top, float right, float bottom, int32_t color, bool filled);
+    void drawCircle(float x, float y, float radius, int32_t color, float start, float end, float aspect);
+    void drawDot(float x, float y, int32_t color);
+
+    // The sheet of a paper code (engine/PrintingPaper.cpp): false, and nothing
+    // changed, for a code that names no known paper.
+    bool setSheet(int16_t paper);
+    void setSheetOrientation(int16_t orientation);
+
     // Applies the current font / pen to the output surface.
     void applyFontToSurface();
     void applyPenToSurface();
@@ -148,9 +92,6 @@ public:
     void titleLineOut(const QString &text, float tFontSize, int16_t alignment);
 
     // -- preview window (engine/Preview*.cpp) -------------------------------------
-    // The toolbar, the viewport and the page picture's widget; children of q,
-    // created by createPreview() from the constructor.
-    PwPreview *preview = nullptr;
     void createPreview();
     void setIndicator(const QString &text);      // Text1
     void setPagePictureVisible(bool visible);     // shows or hides `p`, repaints it
@@ -160,14 +101,19 @@ public:
     void updateNavigationButtons();               // UpdateNavigationButtons
     void redisplayCurrentPage();                  // RedisplayCurrentPage
     void layoutWindow();                          // the window layout rules
-    // The record loop of the replay: draws page text `page` onto `out`.
+    // The record loop of the replay (engine/Replay.cpp): draws page text
+    // `page` onto `out`. Run it inside a PwReplayScope; it shows no message.
     void replayRecords(int16_t page);
+    // Gives the control the paper, orientation and margins the parameter page
+    // (page 0) records, as showing that page does.
+    void applyParameterPage();
 
     // -- printing (engine/Printing*.cpp) -----------------------------------------
-    PwPrintJob *printJob = nullptr; // the job while printing
     // While printing, after a text line is output with its top at devTop (twips
     // of the sheet): a line that ends below the sheet aborts the job with the
-    // message of the text-off-the-sheet case. Returns true when it aborted.
+    // message of the text-off-the-sheet case, shown while printing mode is
+    // still on. The one message of a replay, and only of the printer's.
+    // Returns true when it aborted.
     bool abortIfTextOffSheet(float devTop, float lineHeight);
     // DrawWidth as the output surface takes it: times printlinetimes on the printer.
     int16_t surfaceDrawWidth() const;

@@ -1,4 +1,4 @@
-#include "Preview.h"
+#include "Preview_p.h"
 
 #include "Pagewright_p.h"
 #include "PwMessage.h"

@@ -1,7 +1,7 @@
 // The control as a preview window: its parts, navigation, zoom and layout.
 
 #include "Pagewright_p.h"
-#include "Preview.h"
+#include "Preview_p.h"
 
 #include <QComboBox>
 #include <QEvent>

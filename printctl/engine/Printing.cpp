@@ -1,9 +1,9 @@
 // Printing: the recorded pages replayed onto the printer, or onto a PDF file.
 
-#include "Printing.h"
+#include "Printing_p.h"
 
 #include "Pagewright_p.h"
-#include "PrintingDialog.h"
+#include "PrintingDialog_p.h"
 #include "PwMessage.h"
 
 #include <QGuiApplication>
@@ -61,13 +61,13 @@ void printerUnavailable()
 
 QPageLayout::Orientation pwQtOrientation(int orientation)
 {
-    return orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return orientation == PwOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
 // The paper of the document as Qt names it (portrait dimensions).
 QPageSize pwPageSizeOf(const PagewrightPrivate *d)
 {
-    if (d->paperSize != PwUserPaper) {
+    if (d->paperSize != PwPaper::User) {
         const QPageSize::PageSizeId id = QPageSize::id(d->paperSize);
         if (id != QPageSize::Custom)
             return QPageSize(id);
@@ -132,8 +132,8 @@ void Pagewright::StartPrint(int16_t pagefrom, int16_t pageto, bool showprint)
         last = request.toPage;
         const QPageLayout chosen = pr->pageLayout();
         const int chosenPaper = chosen.pageSize().windowsId();
-        const int chosenOrientation = chosen.orientation() == QPageLayout::Landscape ? 2 : 1;
-        const bool paperKnown = d->paperSize != PwUserPaper && chosenPaper > 0;
+        const int chosenOrientation = chosen.orientation() == QPageLayout::Landscape ? PwOrientation::Landscape : PwOrientation::Portrait;
+        const bool paperKnown = d->paperSize != PwPaper::User && chosenPaper > 0;
         if ((paperKnown && chosenPaper != d->paperSize) || chosenOrientation != d->orientation) {
             if (d->reportMode) {
                 const auto answer = pwMessage(

@@ -1,6 +1,6 @@
-#include "PrintingDialog.h"
+#include "PrintingDialog_p.h"
 
-#include "ReportFileDialog.h"
+#include "ReportFileDialog_p.h"
 
 #include <QApplication>
 #include <QMarginsF>

@@ -2,8 +2,8 @@
 // follows the paper code of the printer driver interface.
 
 #include "Pagewright_p.h"
-#include "Printing.h"
-#include "PrintingDialog.h"
+#include "Printing_p.h"
+#include "PrintingDialog_p.h"
 #include "PwMessage.h"
 
 #include <QPageLayout>
@@ -30,8 +30,8 @@ bool pwSheetSize(int paperSize, int orientation, float *widthTw, float *heightTw
     const QSizeF mm = QPageSize::size(id, QPageSize::Millimeter);
     const float w = float(std::lround(mm.width() * 1440.0 / 25.4));
     const float h = float(std::lround(mm.height() * 1440.0 / 25.4));
-    *widthTw = orientation == 2 ? h : w;
-    *heightTw = orientation == 2 ? w : h;
+    *widthTw = orientation == PwOrientation::Landscape ? h : w;
+    *heightTw = orientation == PwOrientation::Landscape ? w : h;
     return true;
 }
 
@@ -44,18 +44,24 @@ void Pagewright::setPaperSize(int16_t v)
 {
     if (v == 0)
         return;
-    if (v == PwUserPaper) {
-        d->paperSize = v;
-        return;
-    }
-    if (!pwSheetSize(v, d->orientation, &d->scaleWidth, &d->scaleHeight)) {
+    if (!d->setSheet(v)) {
         pwMessage(QStringLiteral("您的当前打印机不支持当前设置的纸张,程序将采用默认的A4纸张\r")
                       + QStringLiteral("纸张代码%1无效").arg(v),
                   QStringLiteral("错误提示"));
-        v = 9;
-        pwSheetSize(v, d->orientation, &d->scaleWidth, &d->scaleHeight);
+        d->setSheet(PwPaper::A4);
     }
-    d->paperSize = v;
+}
+
+bool PagewrightPrivate::setSheet(int16_t paper)
+{
+    if (paper == PwPaper::User) {
+        paperSize = paper;
+        return true;
+    }
+    if (!pwSheetSize(paper, orientation, &scaleWidth, &scaleHeight))
+        return false;
+    paperSize = paper;
+    return true;
 }
 
 int16_t Pagewright::Orientation() const
@@ -65,14 +71,19 @@ int16_t Pagewright::Orientation() const
 
 void Pagewright::setOrientation(int16_t v)
 {
-    if (v == d->orientation)
+    d->setSheetOrientation(v);
+}
+
+void PagewrightPrivate::setSheetOrientation(int16_t v)
+{
+    if (v == orientation)
         return;
-    d->orientation = v;
-    if (d->paperSize == PwUserPaper || !pwSheetSize(d->paperSize, v, &d->scaleWidth, &d->scaleHeight)) {
+    orientation = v;
+    if (paperSize == PwPaper::User || !pwSheetSize(paperSize, v, &scaleWidth, &scaleHeight)) {
         // A user-defined sheet turns as it is.
-        const bool wide = d->scaleWidth > d->scaleHeight;
-        if (wide != (v == 2))
-            std::swap(d->scaleWidth, d->scaleHeight);
+        const bool wide = scaleWidth > scaleHeight;
+        if (wide != (v == PwOrientation::Landscape))
+            std::swap(scaleWidth, scaleHeight);
     }
 }
 
@@ -87,8 +98,8 @@ void Pagewright::PageSetup()
     if (!pwShowPageSetup(pr, margins))
         return;
     const int chosen = pr->pageLayout().pageSize().windowsId();
-    setPaperSize(int16_t(chosen > 0 ? chosen : 9));
-    setOrientation(pr->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1);
+    setPaperSize(int16_t(chosen > 0 ? chosen : PwPaper::A4));
+    setOrientation(pr->pageLayout().orientation() == QPageLayout::Landscape ? PwOrientation::Landscape : PwOrientation::Portrait);
     setLeftMargin(int16_t(roundEven(MmtoTwips(float(roundEven(margins[0]))))));
     setTopMargin(int16_t(roundEven(MmtoTwips(float(roundEven(margins[1]))))));
     setRightMargin(int16_t(roundEven(MmtoTwips(float(roundEven(margins[2]))))));

@@ -68,6 +68,15 @@ PwMessageHook pwSetMessageHook(PwMessageHook h)
 PwMessage::Answer pwMessage(const QString &text, const QString &title, PwMessage::Buttons buttons,
                             PwMessage::Icon icon)
 {
-    const PwMessage m{text, title, buttons, icon};
+    return pwMessage(PwMessage{text, title, buttons, icon});
+}
+
+PwMessage::Answer pwMessage(const PwMessage &m)
+{
     return hook() ? hook()(m) : defaultHook(m);
+}
+
+QString pwPageLimitText()
+{
+    return QStringLiteral("总页数超出本程序设置的可打印的页数");
 }

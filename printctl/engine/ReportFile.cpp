@@ -1,6 +1,6 @@
 #include "ReportFile.h"
 
-#include "ReportFileText.h"
+#include "ReportFileText_p.h"
 
 #include <QFile>
 #include <QSaveFile>

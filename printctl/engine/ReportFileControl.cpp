@@ -67,7 +67,7 @@ bool Pagewright::SaveReport(const QString &filen, const QString &themm)
     }
     ReportContent content;
     content.pageCount = d->pageCount;
-    for (int i = 0; i < PagewrightPrivate::PageTexts; ++i)
+    for (int i = 0; i < PwPageSlots; ++i)
         content.pages[i] = d->pages[i];
     content.pictures = d->pictures.mid(0, qsizetype(d->pictureCount) + 1);
     content.pictures.resize(qsizetype(d->pictureCount) + 1);
@@ -110,7 +110,7 @@ bool Pagewright::OpenReport(const QString &filename)
         ClearDoc();
         return false;
     }
-    for (int i = 0; i < PagewrightPrivate::PageTexts; ++i)
+    for (int i = 0; i < PwPageSlots; ++i)
         d->pages[i] = r.content.pages[i];
     d->pageCount = r.content.pageCount;
     d->pictures = r.content.pictures;

@@ -1,4 +1,4 @@
-#include "ReportFileDialog.h"
+#include "ReportFileDialog_p.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "ReportFileText.h"
+#include "ReportFileText_p.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,4 +1,4 @@
-#include "Surface.h"
+#include "Surface_p.h"
 
 #include <QPaintEngine>
 #include <QPalette>

@@ -145,11 +145,11 @@ void PagewrightPrivate::wrapTextLine(const QString &rawText, int16_t alignment)
     const float R = rightMargin;
     const float t = pieceWidth;
     switch (alignment) {
-    case 0:
+    case PwAlign::Left:
         drawTextLine(piece);
         currentX += t;
         break;
-    case 2:
+    case PwAlign::Center:
         currentX = (W - L - R - t) / 2;
         drawTextLine(piece);
         currentX += t;

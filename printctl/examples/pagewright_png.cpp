@@ -53,9 +53,9 @@ void buildDocument(Pagewright &pw)
     pw.setForeColor(0);
 
     pw.NewPage();
-    pw.TitleOut(QStringLiteral("第二页"), 14, 0);
+    pw.TitleOut(QStringLiteral("第二页"), 14, PwAlign::Left);
     for (int i = 1; i <= 10; ++i) {
-        pw.TextOut(QStringLiteral("第%1行：右对齐的文字").arg(i), 1);
+        pw.TextOut(QStringLiteral("第%1行：右对齐的文字").arg(i), PwAlign::Right);
         pw.Newrow();
     }
     pw.DotOut(500, 8000, 0x00008000);

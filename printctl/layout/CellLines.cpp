@@ -1,6 +1,6 @@
-#include "Cell.h"
+#include "Cell_p.h"
 
-#include "TextMeasure.h"
+#include "TextMeasure_p.h"
 
 QString pwCellText(const QString &text, bool mulline)
 {

@@ -1,4 +1,4 @@
-#include "NumberDate.h"
+#include "NumberDate_p.h"
 
 #include <QDate>
 #include <QDateTime>

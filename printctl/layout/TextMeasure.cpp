@@ -1,4 +1,4 @@
-#include "TextMeasure.h"
+#include "TextMeasure_p.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

@@ -12,12 +12,14 @@ public:
     {
         m_previous = pwSetMessageHook([this](const PwMessage &m) {
             texts.append(m.text);
+            codes.append(m.code);
             return PwMessage::Answer::Ok;
         });
     }
     ~MessageRecorder() { pwSetMessageHook(m_previous); }
 
     QStringList texts;
+    QList<PwMessage::Code> codes;
 
 private:
     PwMessageHook m_previous;

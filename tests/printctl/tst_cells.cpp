@@ -1,7 +1,7 @@
 // Cells and rows: line breaking with its tolerance, line feeds, fixed heights,
 // shrinking, border masks, page splitting, runs of boxes and the page bottom.
 
-#include "Cell.h"
+#include "Cell_p.h"
 #include "Records.h"
 #include "tst_preview_support.h"
 

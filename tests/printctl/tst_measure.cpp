@@ -1,6 +1,6 @@
-#include "NumberDate.h"
+#include "NumberDate_p.h"
 #include "Pagewright.h"
-#include "TextMeasure.h"
+#include "TextMeasure_p.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -291,16 +291,19 @@ void TestPagewrightRecords::pageLimit()
     MessageRecorder messages;
     Pagewright pw;
     pw.NewDoc();
-    pw.setCurrentPage(1999);
+    pw.setCurrentPage(PwPageLimit - 1);
     pw.MyWrite(QStringLiteral("x"), QStringLiteral("1"));
     QVERIFY(messages.texts.isEmpty());
 
-    pw.setCurrentPage(2000);
+    pw.setCurrentPage(PwPageLimit);
     pw.MyWrite(QStringLiteral("x"), QStringLiteral("1"));
     pw.MyWrite(QStringLiteral("y"), QStringLiteral("2"));
     QCOMPARE(pw.pageText(2000), QStringLiteral("\t\tx\t1\t\ty\t2"));
     QCOMPARE(messages.texts,
              QStringList(2, QStringLiteral("总页数超出本程序设置的可打印的页数")));
+    // A host recognises the condition by its code, never by the text.
+    QCOMPARE(messages.codes, QList<PwMessage::Code>(2, PwMessage::Code::PageLimit));
+    QCOMPARE(pwPageLimitText(), messages.texts.first());
 
     pw.setCurrentPage(2001);
     pw.MyWrite(QStringLiteral("x"), QStringLiteral("3"));

@@ -1,6 +1,6 @@
 #include "Pagewright.h"
 #include "PwTestSupport.h"
-#include "Surface.h"
+#include "Surface_p.h"
 
 #include <QTest>
 

@@ -4,6 +4,7 @@
 #include "tst_preview_support.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -120,6 +121,43 @@ private Q_SLOTS:
         const int lineX = qRound((looked.LeftMargin() + 1500) / 15.0);
         QCOMPARE(seen.pixel(lineX, lineY), qRgb(255, 255, 255));
         QVERIFY(qGray(looked.pagePicture().pixel(lineX, lineY)) < 100);
+    }
+
+    // Drawing a page for any output leaves the control as it was, and says
+    // nothing, even for records that change everything or cannot be drawn.
+    void replayLeavesTheControlAsItWas()
+    {
+        Dialogs dialogs;
+        Probe pw;
+        build(pw, 2);
+        pw.priv()->pages[1] += QStringLiteral(
+            "\t\tpapersize\t12345\t\torientation\t2\t\tleftmargin\t10\t\ttopmargin\t20"
+            "\t\tf\t黑体\t\ts\t30\t\tb\t1\t\ta\t1\t\tu\t1\t\tc\t255\t\td\t2\t\tw\t5\t\tm\t7"
+            "\t\tx\t400\t\ty\t900\t\tt\t文字\t\tp\t7\t100\t100\t500\t500");
+        pw.setCurrentX(123);
+        pw.setCurrentY(456);
+        pw.setZoom(150);
+        const auto properties = [&pw] {
+            return QVariantList{pw.PaperSize(),   pw.Orientation(), pw.ScaleWidth(),    pw.ScaleHeight(),
+                                pw.LeftMargin(),  pw.TopMargin(),   pw.RightMargin(),   pw.BottomMargin(),
+                                pw.FontName(),    pw.FontSize(),    pw.FontBold(),      pw.Fontitalic(),
+                                pw.FontUnderline(), pw.ForeColor(), pw.DrawStyle(),     pw.DrawWidth(),
+                                pw.DrawMode(),    pw.CurrentX(),    pw.CurrentY(),      pw.Zoom(),
+                                pw.CurrentPage(), pw.GetPages(),    pw.IsrealPrintt()};
+        };
+        const QVariantList before = properties();
+
+        QImage sheet(400, 560, QImage::Format_RGB32);
+        {
+            QPainter painter(&sheet);
+            pw.paintPage(1, painter);
+        }
+        QCOMPARE(properties(), before);
+        pw.MyShowPage(1); // the preview's page picture
+        QCOMPARE(properties(), before);
+        QVERIFY(pw.SavePdf(QDir::temp().filePath(QStringLiteral("pw_replay_scope.pdf"))));
+        QCOMPARE(properties(), before);
+        QVERIFY(dialogs.said.isEmpty());
     }
 
     // Codes in any case, trailing TAB pairs and unknown codes: as the canonical page.

@@ -3,8 +3,8 @@
 // Fixtures of the preview, report file and printing tests.
 
 #include "Pagewright.h"
-#include "Pagewright_p.h"
-#include "Preview.h"
+#include "PagewrightTest_p.h"
+#include "Preview_p.h"
 #include "PrintingDialog.h"
 #include "PwMessage.h"
 #include "ReportFileDialog.h"
@@ -20,8 +20,8 @@ class Probe : public Pagewright
 {
 public:
     using Pagewright::Pagewright;
-    PagewrightPrivate *priv() { return d.get(); }
-    PwPreview *ui() { return d->preview; }
+    PagewrightPrivate *priv() { return PagewrightTestAccess::d(*this); }
+    PwPreview *ui() { return priv()->preview; }
 };
 
 // Answers the library's messages and file dialogs from queues and records them.

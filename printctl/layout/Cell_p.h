@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pagewright_export.h"
+#include "pagewright_test_export_p.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,25 +17,25 @@ inline constexpr int PwMaxCellLines = 3000;
 
 // The text as a cell draws it: without mulline every CR and LF goes; TAB
 // becomes a space; LF goes. CR is the only line separator left.
-PAGEWRIGHT_EXPORT QString pwCellText(const QString &text, bool mulline);
+PAGEWRIGHT_TEST_EXPORT QString pwCellText(const QString &text, bool mulline);
 
 // Breaks text by character into lines no wider than `available` (advance
 // gives a character's width; widths add up). CR ends a line. A character
 // wider than the whole width goes on a line of its own. At most
 // PwMaxCellLines lines; the rest of the text is dropped. An empty text is one
 // empty line.
-PAGEWRIGHT_EXPORT QStringList pwBreakCellLines(QStringView text, float available,
+PAGEWRIGHT_TEST_EXPORT QStringList pwBreakCellLines(QStringView text, float available,
                                                const std::function<float(char32_t)> &advance);
 
 // Pen widths of a border mask (left, top, right, bottom): a digit is the width,
 // "0" no side, any other character width 1. Longer than four characters: the
 // first four count; shorter: no sides.
-PAGEWRIGHT_EXPORT std::array<int, 4> pwBorderWidths(const QString &mask);
+PAGEWRIGHT_TEST_EXPORT std::array<int, 4> pwBorderWidths(const QString &mask);
 
 // The border mask of box `index` (0-based) of a run of `count` boxes side by
 // side (hsplit) or stacked, with the outer and/or inner borders.
-PAGEWRIGHT_EXPORT QString pwColumnBoxBorder(bool hsplit, int index, int count, bool outer, bool inner);
+PAGEWRIGHT_TEST_EXPORT QString pwColumnBoxBorder(bool hsplit, int index, int count, bool outer, bool inner);
 
 // strout fitted to n characters: cut or padded with spaces on the left
 // (fillOrCutLeft) or on the right.
-PAGEWRIGHT_EXPORT QString pwFitColumnText(const QString &strout, int n, bool fillOrCutLeft);
+PAGEWRIGHT_TEST_EXPORT QString pwFitColumnText(const QString &strout, int n, bool fillOrCutLeft);

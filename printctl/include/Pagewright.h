@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PwTypes.h"
 #include "pagewright_export.h"
 
 #include <QImage>
@@ -23,20 +24,21 @@ class PagewrightPrivate;
 //
 // Lengths are twips (1440 per inch) relative to the printable area's top-left
 // corner. Single = float, Integer = int16_t, Long = int32_t. Colours are
-// 0x00BBGGRR values (negative values name system colours). Alignment: 0 left,
-// 1 right, 2 centre; vertical: 1 top, 2 middle, 3 bottom.
+// 0x00BBGGRR values (negative values name system colours). Paper codes,
+// orientations and alignments have names in PwTypes.h (PwPaper, PwOrientation,
+// PwAlign, PwVAlign).
 //
 // The members follow the order of the control's automation interface. Where
 // each group is defined:
 //   engine/Pagewright.cpp, PagewrightDoc.cpp  document, records, properties
 //   engine/Drawing.cpp, engine/Text.cpp       shapes, text, titles, units
-//   layout/Measure*.cpp                       cell text measuring
-//   layout/Cell*.cpp                          cells and rows (CellOut, CellColOut, NewCellRow, ...)
+//   engine/Measure.cpp                        cell text measuring
+//   engine/Cell*.cpp                          cells and rows (CellOut, CellColOut, NewCellRow, ...)
 //   engine/Preview*.cpp                       preview, replay, zoom, toolbar
 //   engine/Printing*.cpp                      printing, page setup
 //   engine/ReportFile*.cpp                    report files
 //   engine/Header*.cpp / Picture*.cpp         headers, footers, pictures
-//   layout/Grid*.cpp                          grid measuring and printing
+//   engine/Grid*.cpp                          grid measuring and printing
 class PAGEWRIGHT_EXPORT Pagewright : public QWidget
 {
     Q_OBJECT
@@ -47,26 +49,26 @@ public:
 
     // -- interface members, in the control's order --------------------------
     void About(); // properties
-    // cells (layout/Cell*.cpp)
+    // cells (engine/Cell*.cpp)
     void CellColOut(const QString &strout, float cellwidth, float cellheight, int16_t ColsOrRows = 0,
-                    bool HSplit = true, int16_t halignment = 2, int16_t valignment = 2,
+                    bool HSplit = true, int16_t halignment = PwAlign::Center, int16_t valignment = PwVAlign::Middle,
                     bool hasouterborder = true, bool hasinnerborder = true, float mysmallfontsize = -1,
                     bool myoverflow = false, bool fillorcutleft = true);
     int16_t BottomCellMargin() const;
     void setBottomCellMargin(int16_t v);
     int16_t BottomMargin() const;
     void setBottomMargin(int16_t v);
-    // cells (layout/Cell*.cpp)
-    float CellOut(const QString &strout, float cellwidth = 0, int16_t halignment = 2,
+    // cells (engine/Cell*.cpp)
+    float CellOut(const QString &strout, float cellwidth = 0, int16_t halignment = PwAlign::Center,
                   const QString &border = QStringLiteral("1111"), float cellheight = 0, bool mulline = true,
-                  int16_t valignment = 2, bool myoverflow = true, float mysmallfontsize = -1,
+                  int16_t valignment = PwVAlign::Middle, bool myoverflow = true, float mysmallfontsize = -1,
                   bool isMorePageprint = true);
-    float CellOutPicture(const QImage &pic, float cellwidth = 0, int16_t halignment = 2,
+    float CellOutPicture(const QImage &pic, float cellwidth = 0, int16_t halignment = PwAlign::Center,
                          const QString &border = QStringLiteral("1111"), float cellheight = 0,
-                         int16_t valign = 2, bool autoresize = true);
-    float CellOutPictureName(const QString &picname, float cellwidth = 0, int16_t halignment = 2,
+                         int16_t valign = PwVAlign::Middle, bool autoresize = true);
+    float CellOutPictureName(const QString &picname, float cellwidth = 0, int16_t halignment = PwAlign::Center,
                              const QString &border = QStringLiteral("1111"), float cellheight = 0,
-                             int16_t valign = 2, bool autoresize = true);
+                             int16_t valign = PwVAlign::Middle, bool autoresize = true);
     // drawing (engine/Drawing.cpp)
     void CircleOut(float X, float Y, float bradius, int32_t mycolor = 0, float startx = 0, float endx = 0,
                    float aspect = 1.0f);
@@ -86,7 +88,7 @@ public:
     void setFooterFontName(const QString &v);
     int16_t FooterFontSize() const;
     void setFooterFontSize(int16_t v);
-    // measuring (layout/Measure*.cpp)
+    // measuring (engine/Measure.cpp)
     float GetCellWidthByHeight(const QString &str, float myh, bool mulline = true);
     // Fills mys with the pieces (mys[0] is the first piece) and returns their number.
     int16_t GetStringLines(const QString &str, QStringList &mys);
@@ -115,7 +117,7 @@ public:
     void setFontSizeMin(float v);
     float FontWeight() const;
     void setFontWeight(float v);
-    // grid measuring (layout/Grid*.cpp)
+    // grid measuring (engine/Grid*.cpp)
     void FormateMSHFLEXHeight(PagewrightGrid *obj, bool mulline = true, int16_t fieldrows = 0,
                               bool includefieldrow = true);
     void FormateMSHFLEXHeightFix(PagewrightGrid *obj, float fixheight, int16_t fieldrows = 0,
@@ -124,7 +126,7 @@ public:
                                      bool mulline = true);
     void FormateMSHFLEXWidth(PagewrightGrid *obj, bool includefixed = true, int16_t fieldrows = 0,
                              bool mulline = true);
-    // measuring (layout/Measure*.cpp)
+    // measuring (engine/Measure.cpp)
     float GetCellHeight(const QString &str, bool mulline = false, float cellwidth = 0);
     float GetCellWidth(const QString &strout, bool mulline = true);
     // document
@@ -174,7 +176,7 @@ public:
     // properties
     int32_t ForeColor() const;
     void setForeColor(int32_t v);
-    // grid printing (layout/Grid*.cpp)
+    // grid printing (engine/Grid*.cpp)
     int16_t GetMshfHAlignment(int16_t ttt);
     // headers and footers
     void HeaderOut(const QString &strLeft, const QString &strCenter, const QString &strRight);
@@ -188,7 +190,7 @@ public:
     void setLeftMargin(int16_t v);
     // drawing
     void LineOut(float Left, float Top, float Right, float Bottom);
-    // grid printing (layout/Grid*.cpp)
+    // grid printing (engine/Grid*.cpp)
     float PrintMshflexgrid(PagewrightGrid *objtoprint, const QString &title = QString(), float tFontSize = 12,
                            int16_t alignment = 0, bool Repfirstrow = true, bool autoresize = false,
                            bool mulline = false, const QString &myborder = QStringLiteral("1111"),
@@ -209,7 +211,7 @@ public:
     int16_t GetMshfVAlignment(int16_t ttt);
     // preview
     void MyRefresh();
-    // cells (layout/Cell*.cpp)
+    // cells (engine/Cell*.cpp)
     void NewCellRow(float Tspace = 0);
     // document
     void NewDoc();
@@ -246,9 +248,9 @@ public:
     void StartPrint(int16_t pagefrom = 0, int16_t pageto = 0, bool showprint = false);
     // text (engine/Text.cpp)
     float TextHeight(const QString &txt);
-    void TextOut(const QString &title, int16_t alignment = 0);
+    void TextOut(const QString &title, int16_t alignment = PwAlign::Left);
     float TextWidth(const QString &txt);
-    void TitleOut(const QString &title, float tFontSize = 12, int16_t alignment = 2);
+    void TitleOut(const QString &title, float tFontSize = 12, int16_t alignment = PwAlign::Center);
     // preview
     void setToolBarvisible(bool v);
     bool ToolBarvisible() const;
@@ -261,7 +263,7 @@ public:
     float TwipsToCm(float twips);
     float TwipsToMm(float twips);
     float TwipsToPixel(float twips, int16_t xory, bool isprinter = false);
-    // grid measuring and printing (layout/Grid*.cpp)
+    // grid measuring and printing (engine/Grid*.cpp)
     void VSFlexFormateHeight(PagewrightGrid *obj, bool mulline = true, bool includefieldrow = true);
     void VSFlexFormateHeightFix(PagewrightGrid *obj, float fixheight, bool includefieldrow = true);
     void VSFlexFormateWidth(PagewrightGrid *obj, bool includefixed = true, bool mulline = true);
@@ -277,10 +279,11 @@ public:
     void BoxOut(float Left, float Top, float Right, float Bottom, int32_t Color = 0);
 
     // -- library additions ---------------------------------------------------
-    // Replays recorded page `page` (0 … 2000) onto any painter: preview, printer,
-    // PDF and PNG all draw through here (engine/Preview*.cpp).
+    // Replays recorded page `page` (0 … PwPageLimit) onto any painter: preview,
+    // printer, PDF and PNG all draw through here (engine/Replay*.cpp). The
+    // control's properties are the same afterwards and no message is shown.
     void paintPage(int16_t page, QPainter &painter);
-    // The text of page `page` (0 … 2000): its records as written.
+    // The text of page `page` (0 … PwPageLimit): its records as written.
     QString pageText(int16_t page) const;
     // The page picture as drawn so far (the surface of recording and preview).
     QImage pagePicture() const;
@@ -301,10 +304,10 @@ Q_SIGNALS:
     void PrintHeader(int32_t currentPage, int32_t totalpages);
     void NeedRefresh();
 
-protected:
+private:
     std::unique_ptr<PagewrightPrivate> d;
 
-private:
     friend class PagewrightPrivate;
+    friend struct PagewrightTestAccess; // the tests' way to the inner state (engine/PagewrightTest_p.h)
     Q_DISABLE_COPY_MOVE(Pagewright)
 };

@@ -1,8 +1,8 @@
 // CellOut: a bordered cell with its text broken into lines, shrunk to fit
 // when asked, and split over pages when it does not fit.
 
-#include "../engine/Pagewright_p.h"
-#include "Cell.h"
+#include "Pagewright_p.h"
+#include "Cell_p.h"
 
 #include <cmath>
 
@@ -57,8 +57,8 @@ float drawCell(PagewrightPrivate *d, const CellBox &box, float height, const QSt
     if (!(n == 1 && lines[0].isEmpty())) {
         const float th = d->textHeight(u"试验");
         const float space = d->cellRowSpace;
-        const bool middle = box.valignment == 2;
-        const bool bottom = box.valignment == 3;
+        const bool middle = box.valignment == PwVAlign::Middle;
+        const bool bottom = box.valignment == PwVAlign::Bottom;
         const int shown = box.mulline && n > 1 ? n : 1;
         float top;
         if (shown > 1) {
@@ -76,8 +76,8 @@ float drawCell(PagewrightPrivate *d, const CellBox &box, float height, const QSt
             if (line.isEmpty())
                 continue;
             const float tw = d->textWidth(line);
-            d->currentX = box.halignment == 2   ? x + (box.width - tw) / 2
-                          : box.halignment == 0 ? x + float(d->leftCellMargin)
+            d->currentX = box.halignment == PwAlign::Center ? x + (box.width - tw) / 2
+                          : box.halignment == PwAlign::Left ? x + float(d->leftCellMargin)
                                                 : x + box.width - tw - float(d->rightCellMargin);
             d->currentY = top + float(i) * th * (1 + space);
             d->drawTextLine(line);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pagewright_export.h"
+#include "pagewright_test_export_p.h"
 
 #include <QFont>
 #include <QString>
@@ -26,19 +26,19 @@ struct PwFont
 };
 
 // Font sizes are fixed-point values with four decimals.
-PAGEWRIGHT_EXPORT double pwRoundFontSize(double size);
+PAGEWRIGHT_TEST_EXPORT double pwRoundFontSize(double size);
 
 // The installed family for a record's font name; other names pass unchanged.
-PAGEWRIGHT_EXPORT QString pwFamilyFor(const QString &recordName);
+PAGEWRIGHT_TEST_EXPORT QString pwFamilyFor(const QString &recordName);
 
 // A QFont for `f` at pointSize (the caller decides any zoom); kerning off so
 // that a text is as wide as its characters added up, when measured and drawn.
-PAGEWRIGHT_EXPORT QFont pwQFont(const PwFont &f, double pointSize);
+PAGEWRIGHT_TEST_EXPORT QFont pwQFont(const PwFont &f, double pointSize);
 
 // The layouts were designed for fonts whose line is exactly one em high; the
 // installed stand-ins are taller. For those names a line is one em and the
 // baseline sits where the original fonts put it. Other fonts keep their own
 // metrics. Both take the font as drawn (q) on its device (em in device units).
-PAGEWRIGHT_EXPORT bool pwHasEmLine(const QString &recordName);
-PAGEWRIGHT_EXPORT qreal pwLineHeight(const PwFont &f, const QFont &q, const QPaintDevice *device);
-PAGEWRIGHT_EXPORT qreal pwLineAscent(const PwFont &f, const QFont &q, const QPaintDevice *device);
+PAGEWRIGHT_TEST_EXPORT bool pwHasEmLine(const QString &recordName);
+PAGEWRIGHT_TEST_EXPORT qreal pwLineHeight(const PwFont &f, const QFont &q, const QPaintDevice *device);
+PAGEWRIGHT_TEST_EXPORT qreal pwLineAscent(const PwFont &f, const QFont &q, const QPaintDevice *device);

@@ -23,6 +23,3 @@ using PwPageSetupHook = std::function<bool(QPrinter *printer, double margins[4])
 
 PAGEWRIGHT_EXPORT PwPrintDialogHook pwSetPrintDialogHook(PwPrintDialogHook hook);
 PAGEWRIGHT_EXPORT PwPageSetupHook pwSetPageSetupHook(PwPageSetupHook hook);
-
-bool pwShowPrintDialog(PwPrintRequest &request);
-bool pwShowPageSetup(QPrinter *printer, double margins[4]);

@@ -1,4 +1,4 @@
-#include "PwFont.h"
+#include "PwFont_p.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

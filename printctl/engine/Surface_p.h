@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PwFont.h"
-#include "pagewright_export.h"
+#include "PwFont_p.h"
+#include "pagewright_test_export_p.h"
 
 #include <QColor>
 #include <QFont>
@@ -14,8 +14,8 @@
 #include <memory>
 
 // The colour of a 0x00BBGGRR value; negative values are system colours.
-PAGEWRIGHT_EXPORT QColor pwColor(int32_t value);
-PAGEWRIGHT_EXPORT int32_t pwRgb(int r, int g, int b);
+PAGEWRIGHT_TEST_EXPORT QColor pwColor(int32_t value);
+PAGEWRIGHT_TEST_EXPORT int32_t pwRgb(int r, int g, int b);
 
 // Zoom factor of the preview: a stored zoom of 0 counts as 100.
 inline float pwZoomFactor(int16_t zoom) { return zoom == 0 ? 1.0f : float(zoom) / 100.0f; }
@@ -26,7 +26,7 @@ inline float pwDevice(float margin, float v, float z) { return (margin + v) * z;
 // printer, a PDF writer, a PNG image). Coordinates are twips of the surface;
 // the surface turns them into device pixels by its own resolution. Pen widths
 // are device pixels, as the control's DrawWidth always was.
-class PAGEWRIGHT_EXPORT PwSurface
+class PAGEWRIGHT_TEST_EXPORT PwSurface
 {
 public:
     PwSurface();

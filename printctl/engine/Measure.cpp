@@ -1,5 +1,5 @@
-#include "../engine/Pagewright_p.h"
-#include "NumberDate.h"
+#include "Pagewright_p.h"
+#include "NumberDate_p.h"
 
 #include <cmath>
 

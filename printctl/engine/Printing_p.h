@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Surface.h"
+#include "Surface_p.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,9 +8,6 @@
 
 class QPrinter;
 class PagewrightPrivate;
-
-// The user-defined paper: its size is ScaleWidth x ScaleHeight.
-inline constexpr int PwUserPaper = 256;
 
 // A print job under way: the printer, its painter once the first sheet is
 // started, and the output surface that draws on it.

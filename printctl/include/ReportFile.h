@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PwTypes.h"
 #include "pagewright_export.h"
 
 #include <QByteArray>
@@ -9,11 +10,11 @@
 
 #include <cstdint>
 
-// A finished document as a report file (*.rpf) holds it: the 2001 page texts,
+// A finished document as a report file (*.rpf) holds it: the page texts,
 // the page count and the picture store.
 struct PAGEWRIGHT_EXPORT ReportContent
 {
-    static constexpr int PageSlots = 2001;
+    static constexpr int PageSlots = PwPageSlots;
 
     int32_t pageCount = 0;
     QStringList pages = QStringList(PageSlots, QString()); // 0 = parameter page
@@ -33,7 +34,7 @@ struct PAGEWRIGHT_EXPORT ReportReadResult
 
 // The report file format: a 32-bit little-endian length n of the inner content,
 // then the inner content as one zlib stream. Inner content: pictureCount,
-// pageCount, 2001 page texts (16-bit byte count + GB18030 bytes), then, when
+// pageCount, PwPageSlots (2001) page texts (16-bit byte count + GB18030 bytes), then, when
 // there are pictures, the picture entries 0..pictureCount (16-bit number of
 // dimensions, per dimension a 32-bit element count and lower bound, the bytes).
 //

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pagewright_export.h"
+#include "pagewright_test_export_p.h"
 
 #include <QImage>
 #include <QObject>
@@ -19,7 +19,7 @@ class PagewrightPrivate;
 // The page picture `p`: shows the page picture image as a white sheet. On a
 // high-dpi screen a replayed page is drawn again at the screen's resolution,
 // so that it stays sharp instead of being scaled up from 96 dpi.
-class PAGEWRIGHT_EXPORT PwPageView : public QWidget
+class PAGEWRIGHT_TEST_EXPORT PwPageView : public QWidget
 {
     Q_OBJECT
 
@@ -46,7 +46,7 @@ private:
 };
 
 // The viewport `p1`: the grey area around the sheet.
-class PAGEWRIGHT_EXPORT PwViewport : public QWidget
+class PAGEWRIGHT_TEST_EXPORT PwViewport : public QWidget
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ protected:
 // The control's window parts: toolbar, viewport, scroll bars, page picture and
 // context menu, with the navigation, page entry, zoom and button handlers.
 // Widget names are those of the control's design (cb_first, Text2, Combo1, …).
-class PAGEWRIGHT_EXPORT PwPreview : public QObject
+class PAGEWRIGHT_TEST_EXPORT PwPreview : public QObject
 {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../engine/PwFont.h"
+#include "PwFont_p.h"
 
 #include <QHash>
 #include <QStringView>
@@ -21,7 +21,7 @@ inline char32_t pwNextCodePoint(QStringView s, qsizetype &i)
     return c.unicode();
 }
 
-class PAGEWRIGHT_EXPORT PwTextMeasure
+class PAGEWRIGHT_TEST_EXPORT PwTextMeasure
 {
 public:
     PwTextMeasure();

@@ -1,7 +1,7 @@
 // Runs of one-character boxes and the step to the next row of cells.
 
-#include "../engine/Pagewright_p.h"
-#include "Cell.h"
+#include "Pagewright_p.h"
+#include "Cell_p.h"
 
 void Pagewright::CellColOut(const QString &strout, float cellwidth, float cellheight, int16_t ColsOrRows,
                             bool HSplit, int16_t halignment, int16_t valignment, bool hasouterborder,

@@ -27,6 +27,3 @@ PAGEWRIGHT_EXPORT PwFileDialogHook pwSetFileDialogHook(PwFileDialogHook hook);
 
 // Asks through the current hook; "" when cancelled.
 PAGEWRIGHT_EXPORT QString pwChooseFile(const PwFileRequest &request);
-
-// Whether real dialogs can be shown (a widget application on a real screen).
-bool pwHasScreen();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Surface_p.h"
+
+#include <cstdint>
+
+class PwPreview;
+
+// The preview: its window parts, the zoom and the page picture `p`.
+struct PwPreviewState
+{
+    // The toolbar, the viewport and the page picture's widget; children of the
+    // control, created by createPreview() from its constructor.
+    PwPreview *preview = nullptr;
+    int16_t zoom = 100;
+    bool toolBarVisible = true;
+    PwSurface pagePicture; // the page picture `p`
+    // While a document is recorded the hidden page picture is not drawn on:
+    // the page's records draw it when somebody looks at it (catchUpPicture).
+    bool pictureBehind = false;
+};

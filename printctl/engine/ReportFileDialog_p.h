@@ -1,0 +1,6 @@
+#pragma once
+
+#include "ReportFileDialog.h"
+
+// Whether real dialogs can be shown (a widget application on a real screen).
+bool pwHasScreen();
