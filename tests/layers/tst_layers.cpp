@@ -59,6 +59,7 @@ class tst_Layers : public QObject
 private Q_SLOTS:
     void examIncludesOnlyLowerLayers();
     void everyExamFolderIsALayer();
+    void printLibraryLayers();
 };
 
 void tst_Layers::examIncludesOnlyLowerLayers()
@@ -100,6 +101,36 @@ void tst_Layers::everyExamFolderIsALayer()
     for (const QString &f : folders)
         QVERIFY2(allowedBelow().contains(f), qPrintable(f + QStringLiteral(" is in no layer")));
     QCOMPARE(folders.size(), allowedBelow().size());
+}
+
+// The library's folders from the bottom: include (the public API), layout
+// (fonts, measuring, line breaking), engine (the control). The program sees
+// the public headers only.
+void tst_Layers::printLibraryLayers()
+{
+    const QString lib = QStringLiteral(KVO_SOURCE_DIR "/printctl");
+    const QMap<QString, QStringList> below{{"include", {}}, {"layout", {"include"}}, {"engine", {"include", "layout"}}};
+    QStringList wrong;
+    for (auto it = below.cbegin(); it != below.cend(); ++it) {
+        for (const Include &inc : includesUnder(lib + '/' + it.key())) {
+            const QString name = QFileInfo(inc.target).fileName();
+            QString home;
+            for (const QString &folder : below.keys())
+                if (QFileInfo::exists(lib + '/' + folder + '/' + name))
+                    home = folder;
+            if (!home.isEmpty() && home != it.key() && !it.value().contains(home))
+                wrong << QStringLiteral("%1:%2 includes \"%3\" (%4 is not below %5)")
+                             .arg(QDir(lib).relativeFilePath(inc.file)).arg(inc.line).arg(inc.target, home, it.key());
+        }
+    }
+    for (const Include &inc : includesUnder(QStringLiteral(KVO_SOURCE_DIR "/exam"))) {
+        const QString name = QFileInfo(inc.target).fileName();
+        if (name.endsWith(QLatin1String("_p.h")) && !QFileInfo::exists(QFileInfo(inc.file).absolutePath() + '/' + name)
+            && !QFileInfo::exists(QStringLiteral(KVO_SOURCE_DIR "/exam/") + inc.target))
+            wrong << QStringLiteral("%1:%2 includes the library's private \"%3\"").arg(inc.file).arg(inc.line).arg(inc.target);
+    }
+    if (!wrong.isEmpty())
+        QFAIL(qPrintable(wrong.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_Layers)
