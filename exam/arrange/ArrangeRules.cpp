@@ -18,21 +18,6 @@ bool rangeHolds(const QString &start, const QString &last, int count)
     return leadingNumber(last) - leadingNumber(start) + 1 >= double(count);
 }
 
-QString majorSortColumn(const QString &sortExpr)
-{
-    QString key = sortExpr.section(QLatin1Char(','), 0, 0).trimmed();
-    for (const QLatin1String dir : {QLatin1String(" asc"), QLatin1String(" desc")}) {
-        if (key.endsWith(dir, Qt::CaseInsensitive)) {
-            key.chop(dir.size());
-            break;
-        }
-    }
-    key = key.trimmed();
-    if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')))
-        key = key.mid(1, key.size() - 2);
-    return key;
-}
-
 QString withSubjectFirst(const QString &sortExpr)
 {
     const QString key = QStringLiteral("会计基础 Asc");

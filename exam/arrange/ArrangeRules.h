@@ -6,8 +6,8 @@
 #include <vector>
 
 // The rules of the arrangement that do not need a grid or a database: who is
-// a double-subject examinee, when a number range suffices, which column a
-// sort groups by, where runs of equal values end, the operator's texts.
+// a double-subject examinee, when a number range suffices, the sort that puts
+// 会计基础 first, where runs of equal values end, the operator's texts.
 namespace ArrangeRules {
 
 // An examinee sits both subjects exactly when 会计基础 is "1"; null, "0" and
@@ -18,10 +18,6 @@ bool isDoubleSubject(const QString &flag);
 // holds that many numbers: last - start + 1 >= count. A range without a start
 // or an end holds none; nothing to number always fits.
 bool rangeHolds(const QString &start, const QString &last, int count);
-
-// The column of the first key of a sort expression, brackets and a trailing
-// " Asc"/" Desc" (any case) removed: "会计基础 Asc,序号 Asc" gives "会计基础".
-QString majorSortColumn(const QString &sortExpr);
 
 // sortExpr with 会计基础 made the major key.
 QString withSubjectFirst(const QString &sortExpr);

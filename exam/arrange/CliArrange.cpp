@@ -7,9 +7,8 @@
 #include "BoundGrid.h"
 #include "ExamAdmin.h"
 
-#include "db/Common.h"
-#include "db/DataFile.h"
-#include "db/DbError.h"
+#include "db/Connection.h"
+#include "db/VerbDatabase.h"
 #include "base/Answers.h"
 #include "base/CliVerbs.h"
 #include "base/Prompter.h"
@@ -25,31 +24,13 @@ bool parse(CliContext &ctx, CliOptions &o)
                    {QStringLiteral("mixed"), QStringLiteral("non-mixed"), QStringLiteral("shuffle")});
 }
 
-// Opens the database, runs body inside one transaction and commits only when
-// it returns 0. Errors are printed and give a non-zero status.
+// Runs body on the database in one transaction, committed only when it returns 0.
 int runOnDatabase(CliContext &ctx, const std::function<int(Connection &, ExamAdmin &)> &body)
 {
-    DataFile::OpenResult opened = DataFile::openProgramDatabase(ctx.dbPath);
-    if (!opened.ok()) {
-        ctx.err << opened.error << "\n";
-        return 1;
-    }
-    Connection &c = *opened.connection;
-    Connection *previous = AppConnection::isInstalled() ? &AppConnection::get() : nullptr;
-    AppConnection::install(&c);
-    int rc = 1;
-    try {
-        Transaction t(c);
+    return onVerbDatabase(ctx, VerbWrites::OneTransaction, [&](Connection &c) {
         ExamAdmin admin(&c);
-        rc = body(c, admin);
-        if (rc == 0)
-            t.commit();
-    } catch (const DbError &e) {
-        ctx.err << e.message() << "\n";
-        rc = 1;
-    }
-    AppConnection::install(previous);
-    return rc;
+        return body(c, admin);
+    });
 }
 
 int rowsOfBatch(Connection &c, const QString &batch)

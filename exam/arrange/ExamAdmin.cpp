@@ -23,7 +23,7 @@ ExamAdmin::ExamAdmin(Connection *c) : m_connection(c)
     // the first arrangement opens the cursors again and reports the error.
     try {
         OpenArrangementCursors();
-    } catch (const DbError &e) {
+    } catch (const KvoError &e) {
         qCWarning(lcArrange) << "arrangement cursors not opened:" << e.message();
     }
 }

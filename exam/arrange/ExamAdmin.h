@@ -122,7 +122,7 @@ public:
     // Copies the file at path to a name the operator chooses in a save dialog
     // for typeName (an extension with its dot, ".xls", ".KVO"), asking before
     // replacing a file. True when copied ("已成功保存！"), false when
-    // cancelled or path is missing ("保存失败！"). A refused copy throws DbError.
+    // cancelled or path is missing ("保存失败！"). A refused copy throws KvoError.
     bool Download(const QString &path, const QString &typeName);
     // A copy of the database file (the connection is closed by the caller).
     bool DataBackup();

@@ -5,7 +5,7 @@
 
 #include "db/Backup.h"
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "base/KvoError.h"
 #include "db/GetFileName.h"
 #include "base/Prompter.h"
 
@@ -46,7 +46,7 @@ bool ExamAdmin::Download(const QString &path, const QString &typeName)
     if (!target.isEmpty() && QFileInfo(path).isFile()) {
         const QString error = Backup::copyFile(path, target);
         if (!error.isEmpty())
-            throw DbError(error);
+            throw KvoError(error);
         tell(QStringLiteral("已成功保存！"));
         return true;
     }

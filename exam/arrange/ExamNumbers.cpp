@@ -5,8 +5,9 @@
 #include "ArrangeRules.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "base/KvoError.h"
 #include "db/RecordSet.h"
+#include "db/SortExpression.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 #include "base/Prompter.h"
@@ -38,7 +39,7 @@ int ExamAdmin::FindGroupEndRow(ExamGrid &grid, int startRow, const QString &colN
 {
     QString name = colName;
     if (name.isEmpty()) {
-        name = ArrangeRules::majorSortColumn(grid.SortExpr());
+        name = majorSortColumn(grid.SortExpr());
         if (name.isEmpty() || name == u"序号") {
             Prompter::current()->message(
                 QStringLiteral("还没排序,请选择你要分类编排的列排序，再执行此操作！"), QStringLiteral("错误"),
@@ -50,7 +51,7 @@ int ExamAdmin::FindGroupEndRow(ExamGrid &grid, int startRow, const QString &colN
     const int last = g->rows() - 1;
     const int col = headerColumn(g, name);
     if (col < 0)
-        throw DbError(QStringLiteral("表格中没有“%1”列，无法分类编排。").arg(name));
+        throw KvoError(QStringLiteral("表格中没有“%1”列，无法分类编排。").arg(name));
     if (startRow > last)
         return last;
     startRow = std::max(startRow, 1);

@@ -4,10 +4,11 @@ namespace CaptionRules {
 
 QString batchName(const QString &caption)
 {
-    QString batch = caption;
-    batch.remove(QStringLiteral(" 报名管理"));
-    batch.remove(QStringLiteral(" 成绩管理"));
-    return batch;
+    for (const QString &suffix : {QStringLiteral(" 报名管理"), QStringLiteral(" 成绩管理")}) {
+        if (caption.endsWith(suffix))
+            return caption.chopped(suffix.size());
+    }
+    return caption;
 }
 
 QString markViewCaption(const QString &caption)

@@ -27,26 +27,30 @@ const CliVerb *CliVerbs::find(const QString &name)
     return nullptr;
 }
 
-bool CliOptions::parse(CliContext &ctx, const QStringList &valued, const QStringList &flagNames)
+bool CliOptions::parse(const QStringList &a, QTextStream &err, const QStringList &valued, const QStringList &flagNames,
+                       Options where)
 {
-    const QStringList &a = ctx.args;
     for (qsizetype i = 0; i < a.size(); ++i) {
         const QString &w = a.at(i);
         if (!w.startsWith(QLatin1String("--"))) {
+            if (where == Options::BeforeFirstWord) {
+                words << a.mid(i);
+                return true;
+            }
             words << w;
             continue;
         }
         const QString name = w.mid(2);
         if (valued.contains(name)) {
             if (i + 1 >= a.size()) {
-                ctx.err << "kvo-cli: " << w << " 需要一个值\n";
+                err << "kvo-cli: " << w << " 需要一个值\n";
                 return false;
             }
             values.insert(name, a.at(++i));
         } else if (flagNames.contains(name)) {
             flags.insert(name);
         } else {
-            ctx.err << "kvo-cli: 未知选项 " << w << "\n";
+            err << "kvo-cli: 未知选项 " << w << "\n";
             return false;
         }
     }

@@ -27,8 +27,8 @@ struct CliVerb
     std::function<int(CliContext &)> run;  // exit status
 };
 
-// The words after a verb: options with a value ("--batch B"), flags
-// ("--overwrite") and the remaining words, options named without "--".
+// The one option parser of kvo-cli: options with a value ("--batch B"),
+// flags ("--overwrite") and the remaining words, options named without "--".
 struct CliOptions
 {
     QStringList words;
@@ -38,9 +38,20 @@ struct CliOptions
     QString value(const QString &name) const { return values.value(name); }
     bool given(const QString &name) const { return values.contains(name) || flags.contains(name); }
 
-    // Parses ctx.args. A missing value or an unknown option is printed to
-    // ctx.err and gives false.
-    bool parse(CliContext &ctx, const QStringList &valued, const QStringList &flagNames);
+    // Where options may stand: anywhere among the words (a verb's), or only
+    // before the first word, which with every word after it is kept as it is
+    // (the global options before the verb).
+    enum class Options { Anywhere, BeforeFirstWord };
+
+    // Parses args. A missing value or an unknown option is printed to err
+    // and gives false.
+    bool parse(const QStringList &args, QTextStream &err, const QStringList &valued, const QStringList &flagNames,
+               Options where = Options::Anywhere);
+    // Parses a verb's words, ctx.args.
+    bool parse(CliContext &ctx, const QStringList &valued, const QStringList &flagNames)
+    {
+        return parse(ctx.args, ctx.err, valued, flagNames);
+    }
 };
 
 // Prints "usage: kvo-cli <usage>" to ctx.err; returns the exit status 2.

@@ -1,5 +1,6 @@
 #include "CommandFrame.h"
 
+#include "KvoError.h"
 #include "Prompter.h"
 
 #include <QCursor>
@@ -28,11 +29,11 @@ QString CommandFrame::describeCurrentException()
 {
     try {
         throw;
+    } catch (const KvoError &e) {
+        return e.message().isEmpty() ? QStringLiteral("未知错误") : e.message();
     } catch (const std::exception &e) {
         const QString text = QString::fromUtf8(e.what());
         return text.isEmpty() ? QStringLiteral("未知错误") : text;
-    } catch (const QString &text) {
-        return text;
     } catch (...) {
         return QStringLiteral("未知错误");
     }

@@ -1,6 +1,7 @@
 // kvo-cli: the operator's commands without windows, over the same core as kvo.
 
 #include "base/CliVerbs.h"
+#include "base/KvoError.h"
 #include "base/Prompter.h"
 
 #include <QApplication>
@@ -51,24 +52,16 @@ int main(int argc, char **argv)
 
     registerAllVerbs();
 
-    QStringList args = QApplication::arguments().mid(1);
-    QString db;
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
-        const QString opt = args.takeFirst();
-        if (opt == QLatin1String("--db")) {
-            if (args.isEmpty()) {
-                err << "kvo-cli: --db needs a file name\n";
-                return 2;
-            }
-            db = args.takeFirst();
-        } else if (opt == QLatin1String("--help")) {
-            printUsage(out);
-            return 0;
-        } else {
-            err << "kvo-cli: unknown option " << opt << "\n";
-            return 2;
-        }
+    CliOptions global;
+    if (!global.parse(QApplication::arguments().mid(1), err, {QStringLiteral("db")}, {QStringLiteral("help")},
+                      CliOptions::Options::BeforeFirstWord))
+        return 2;
+    if (global.given(QStringLiteral("help"))) {
+        printUsage(out);
+        return 0;
     }
+    const QString db = global.value(QStringLiteral("db"));
+    QStringList args = global.words;
     if (args.isEmpty()) {
         printUsage(err);
         return 2;
@@ -94,7 +87,13 @@ int main(int argc, char **argv)
     PrompterGuard guard(&prompter);
 
     CliContext ctx{db, args, out, err};
-    const int rc = verb->run(ctx);
+    int rc = 1;
+    try {
+        rc = verb->run(ctx);
+    } catch (const KvoError &e) {
+        // A failure a verb did not report itself.
+        err << e.message() << "\n";
+    }
     out.flush();
     err.flush();
     return rc;

@@ -1,6 +1,5 @@
 #include "DbError.h"
 
-DbError::DbError(QString message, int code)
-    : m_message(std::move(message)), m_utf8(m_message.toUtf8()), m_code(code)
+DbError::DbError(QString message, int code) : KvoError(std::move(message)), m_code(code)
 {
 }

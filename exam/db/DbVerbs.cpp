@@ -1,8 +1,9 @@
 #include "DbVerbs.h"
 
+#include "Connection.h"
 #include "DataFile.h"
-#include "Statement.h"
 #include "SqlName.h"
+#include "VerbDatabase.h"
 #include "base/CliVerbs.h"
 
 static int newDb(CliContext &ctx)
@@ -13,7 +14,7 @@ static int newDb(CliContext &ctx)
     }
     try {
         DataFile::writeFreshDatabase(ctx.args.first());
-    } catch (const DbError &e) {
+    } catch (const KvoError &e) {
         ctx.err << e.message() << "\n";
         return 1;
     }
@@ -27,22 +28,14 @@ static int check(CliContext &ctx)
         ctx.err << "usage: kvo-cli [--db FILE] check\n";
         return 2;
     }
-    DataFile::OpenResult r = DataFile::openProgramDatabase(ctx.dbPath);
-    if (!r.ok()) {
-        ctx.err << r.error << "\n";
-        return 1;
-    }
-    try {
-        ctx.out << r.connection->databasePath() << "\n";
+    return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
+        ctx.out << c.databasePath() << "\n";
         for (const QString &t : DataFile::tableNames()) {
-            const QVariant n = r.connection->scalar(QStringLiteral("SELECT count(*) FROM ") + SqlName::quoted(t));
+            const QVariant n = c.scalar(QStringLiteral("SELECT count(*) FROM ") + SqlName::quoted(t));
             ctx.out << t << "\t" << n.toLongLong() << "\n";
         }
-    } catch (const DbError &e) {
-        ctx.err << e.message() << "\n";
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 void registerDbVerbs()

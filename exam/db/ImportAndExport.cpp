@@ -198,8 +198,7 @@ QString exportFolder()
 
 QString newExportFileName(const QString &baseName)
 {
-    QString base = baseName;
-    base.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    QString base = SqlName::unquoted(baseName);
     if (base.isEmpty())
         base = QStringLiteral("导出");
     const QString stem = exportFolder() + QLatin1Char('/') + base + QLatin1Char('_')

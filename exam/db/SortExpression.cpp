@@ -5,8 +5,9 @@
 
 #include <QRegularExpression>
 
-// Splits at commas outside brackets and quotes.
-static QStringList splitTerms(const QString &expr)
+// Splits at commas outside brackets and quotes; *closed tells whether the
+// last bracket or quote was closed.
+static QStringList splitTerms(const QString &expr, bool *closed)
 {
     QStringList terms;
     QString cur;
@@ -26,39 +27,56 @@ static QStringList splitTerms(const QString &expr)
         }
         cur += ch;
     }
-    if (!close.isNull())
-        throw DbError(QStringLiteral("排序表达式“%1”中的括号或引号不完整").arg(expr));
+    *closed = close.isNull();
     terms << cur;
     return terms;
 }
 
-QString checkedSortExpression(const QString &expr, const QStringList &columnNames)
+ParsedSort parseSortExpression(const QString &expr)
 {
+    ParsedSort parsed;
     if (expr.trimmed().isEmpty())
-        return {};
+        return parsed;
     static const QRegularExpression direction(QStringLiteral("\\s+(asc|desc)$"),
                                               QRegularExpression::CaseInsensitiveOption);
-    QStringList out;
-    for (const QString &raw : splitTerms(expr)) {
+    for (const QString &raw : splitTerms(expr, &parsed.closed)) {
         QString term = raw.trimmed();
-        QString dir;
+        SortKey key;
         const auto m = direction.match(term);
         if (m.hasMatch()) {
-            dir = m.captured(1).toLower();
+            key.direction = m.captured(1).toLower();
             term = term.left(m.capturedStart()).trimmed();
         }
-        const QString name = SqlName::unquoted(term);
-        if (name.isEmpty())
+        key.written = term;
+        key.column = SqlName::unquoted(term);
+        parsed.keys << key;
+    }
+    return parsed;
+}
+
+QString majorSortColumn(const QString &expr)
+{
+    return parseSortExpression(expr).keys.value(0).column;
+}
+
+QString checkedSortExpression(const QString &expr, const QStringList &columnNames)
+{
+    const ParsedSort parsed = parseSortExpression(expr);
+    if (!parsed.closed)
+        throw DbError(QStringLiteral("排序表达式“%1”中的括号或引号不完整").arg(expr));
+    QStringList out;
+    for (const SortKey &key : parsed.keys) {
+        if (key.column.isEmpty())
             throw DbError(QStringLiteral("排序表达式“%1”中缺少列名").arg(expr));
         auto it = std::find_if(columnNames.begin(), columnNames.end(),
-                               [&](const QString &c) { return SqlName::same(c, name); });
+                               [&](const QString &c) { return SqlName::same(c, key.column); });
         if (it == columnNames.end())
-            throw DbError(QStringLiteral("排序表达式中的列“%1”不存在").arg(term));
+            throw DbError(QStringLiteral("排序表达式中的列“%1”不存在").arg(key.written));
         const QString col = *it;
         QString clause = col.contains(QLatin1Char(']')) ? SqlName::quoted(col)
                                                         : QLatin1Char('[') + col + QLatin1Char(']');
-        if (!dir.isEmpty())
-            clause += QLatin1Char(' ') + dir;
+        if (!key.direction.isEmpty())
+            clause += QLatin1Char(' ') + key.direction;
         out << clause;
     }
     return out.join(QLatin1String(", "));

@@ -1,14 +1,14 @@
 #include "SpreadsheetImport.h"
 
+#include "SqlName.h"
+
 #include <QFileInfo>
 
 QStringList spreadsheetColumnList(const QString &fieldsName)
 {
     QStringList names;
     for (const QString &part : fieldsName.split(u',', Qt::SkipEmptyParts)) {
-        QString name = part.trimmed();
-        if (name.startsWith(u'[') && name.endsWith(u']'))
-            name = name.mid(1, name.size() - 2).trimmed();
+        const QString name = SqlName::unquoted(part).trimmed();
         if (!name.isEmpty())
             names.append(name);
     }

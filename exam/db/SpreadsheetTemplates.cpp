@@ -1,5 +1,6 @@
 #include "SpreadsheetTemplates.h"
 #include "SpreadsheetImport.h"
+#include "SqlName.h"
 #include "SpreadsheetXlsWriter.h"
 
 #include <QDir>
@@ -29,15 +30,8 @@ const QList<SpreadsheetImportList> &spreadsheetImportLists()
 
 const SpreadsheetImportList *spreadsheetImportList(const QString &tableName)
 {
-    auto bare = [](QString s) {
-        s = s.trimmed();
-        if (s.startsWith(u'[') && s.endsWith(u']'))
-            s = s.mid(1, s.size() - 2);
-        return s;
-    };
-    const QString wanted = bare(tableName);
     for (const SpreadsheetImportList &l : spreadsheetImportLists()) {
-        if (bare(l.tableName).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (SqlName::same(l.tableName, tableName))
             return &l;
     }
     return nullptr;

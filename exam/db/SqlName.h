@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Names in SQL text (internal to the database layer).
+// Names in SQL text. unquoted() is the one rule for taking a table or column
+// name out of its brackets, for every layer.
 namespace SqlName {
 
 // "[Reg]" -> "Reg", "`a`" and "\"a\"" likewise; blanks around removed.

@@ -6,7 +6,7 @@
 #include "IssuingAuthority.h"
 
 #include "arrange/ExamAdmin.h"
-#include "db/DbError.h"
+#include "base/KvoError.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 #include "base/Prompter.h"
@@ -26,7 +26,7 @@ double layoutNumber(const RecordSet &rs, const QString &column)
     bool ok = false;
     const double n = v.isNull() ? 0 : v.toString().trimmed().toDouble(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("合格证打印页面“%1”的“%2”没有设置或不是数字，请在合格证打印页面中设置后再打印")
+        throw KvoError(QStringLiteral("合格证打印页面“%1”的“%2”没有设置或不是数字，请在合格证打印页面中设置后再打印")
                           .arg(fieldText(rs, QStringLiteral("类型")), column));
     return n;
 }

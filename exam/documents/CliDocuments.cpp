@@ -7,9 +7,8 @@
 
 #include "arrange/BoundGrid.h"
 #include "arrange/ExamAdmin.h"
-#include "db/Common.h"
-#include "db/DataFile.h"
-#include "db/DbError.h"
+#include "db/Connection.h"
+#include "db/VerbDatabase.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 #include "base/CliVerbs.h"
@@ -37,25 +36,6 @@ bool parse(CliContext &ctx, CliOptions &o)
                    {QStringLiteral("batch"), QStringLiteral("reg-batch"), QStringLiteral("mark-batch"),
                     QStringLiteral("rpf"), QStringLiteral("pdf"), QStringLiteral("type"), QStringLiteral("date")},
                    {QStringLiteral("overwrite")});
-}
-
-// Opens the database and runs body; database errors are printed and give 1.
-int onDatabase(CliContext &ctx, const std::function<int(Connection &)> &body)
-{
-    DataFile::OpenResult opened = DataFile::openProgramDatabase(ctx.dbPath);
-    if (!opened.ok()) {
-        ctx.err << opened.error << "\n";
-        return 1;
-    }
-    AppConnection::install(opened.connection.get());
-    int rc = 1;
-    try {
-        rc = body(*opened.connection);
-    } catch (const DbError &e) {
-        ctx.err << e.message() << "\n";
-    }
-    AppConnection::install(nullptr);
-    return rc;
 }
 
 // The mark view of a registration or mark batch, as the mark view window binds it.
@@ -120,7 +100,7 @@ int printVerb(CliContext &ctx)
                                    QStringLiteral("cert1"), QStringLiteral("cert2"), QStringLiteral("certtest")};
     if (!kinds.contains(what))
         return cliUsageError(ctx, PrintUsage);
-    return onDatabase(ctx, [&](Connection &c) {
+    return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
         Pagewright myp;
         applyPreviewSettings(myp);
         ExamAdmin admin(&c);
@@ -171,7 +151,7 @@ int printVerb(CliContext &ctx)
 // answered by --overwrite.
 int onMarkView(CliContext &ctx, const CliOptions &o, const std::function<ArrangeOutcome(ExamAdmin &, ExamGrid &)> &action)
 {
-    return onDatabase(ctx, [&](Connection &c) {
+    return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
         MarkView view;
         if (!view.bind(ctx, c, o))
             return 1;
@@ -206,7 +186,7 @@ int authorityVerb(CliContext &ctx)
 {
     if (ctx.args.size() > 1)
         return cliUsageError(ctx, AuthorityUsage);
-    return onDatabase(ctx, [&](Connection &c) {
+    return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
         if (!ctx.args.isEmpty())
             IssuingAuthority::set(c, ctx.args.first());
         ctx.out << IssuingAuthority::get(c) << "\n";

@@ -18,20 +18,25 @@ const QString Usage = QStringLiteral(
     "report dump FILE.rpf | report pdf FILE.rpf OUT.pdf [--from N] [--to M] | report png FILE.rpf PAGE OUT.png "
     "[--zoom Z]");
 
-// Reads "--name value" options after the positional words; false on anything else.
-bool readOptions(const QStringList &args, int positional, const QStringList &names, QMap<QString, int> *values,
-                 QTextStream &err)
+// Parses the words of a subcommand ("pdf FILE.rpf OUT.pdf", exactly `words`
+// of them) and its "--name N" options, whose values are whole numbers;
+// false, after a message, on anything else.
+bool readOptions(CliContext &ctx, qsizetype words, const QStringList &names, QStringList *positional,
+                 QMap<QString, int> *values)
 {
-    for (int i = positional; i < args.size(); i += 2) {
-        const QString name = args[i].mid(2);
+    CliOptions o;
+    if (!o.parse(ctx, names, {}) || o.words.size() != words)
+        return false;
+    for (auto it = o.values.cbegin(); it != o.values.cend(); ++it) {
         bool ok = false;
-        const int value = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
-        if (!args[i].startsWith(QLatin1String("--")) || !names.contains(name) || !ok) {
-            err << "kvo-cli report: 选项有误: " << args[i] << "\n";
+        const int value = it.value().toInt(&ok);
+        if (!ok) {
+            ctx.err << "kvo-cli report: 选项有误: --" << it.key() << " " << it.value() << "\n";
             return false;
         }
-        values->insert(name, value);
+        values->insert(it.key(), value);
     }
+    *positional = o.words;
     return true;
 }
 
@@ -69,13 +74,14 @@ bool openReport(Pagewright &pw, CliContext &ctx, const QString &file)
 
 int pdf(CliContext &ctx)
 {
+    QStringList args;
     QMap<QString, int> opt;
-    if (ctx.args.size() < 3 || !readOptions(ctx.args, 3, {QStringLiteral("from"), QStringLiteral("to")}, &opt, ctx.err)) {
+    if (!readOptions(ctx, 3, {QStringLiteral("from"), QStringLiteral("to")}, &args, &opt)) {
         ctx.err << "usage: kvo-cli " << Usage << "\n";
         return 2;
     }
     Pagewright pw;
-    if (!openReport(pw, ctx, ctx.args[1]))
+    if (!openReport(pw, ctx, args[1]))
         return 1;
     const int from = opt.value(QStringLiteral("from"), 1);
     const int to = opt.value(QStringLiteral("to"), pw.GetPages());
@@ -83,30 +89,31 @@ int pdf(CliContext &ctx)
         ctx.err << "kvo-cli report: 页码范围有误,报表共" << pw.GetPages() << "页\n";
         return 1;
     }
-    if (!pw.SavePdf(ctx.args[2], int16_t(from), int16_t(to))) {
-        ctx.err << "kvo-cli report: 不能写入 " << ctx.args[2] << "\n";
+    if (!pw.SavePdf(args[2], int16_t(from), int16_t(to))) {
+        ctx.err << "kvo-cli report: 不能写入 " << args[2] << "\n";
         return 1;
     }
-    ctx.out << "已将第" << from << "页到第" << to << "页写入 " << ctx.args[2] << "\n";
+    ctx.out << "已将第" << from << "页到第" << to << "页写入 " << args[2] << "\n";
     return 0;
 }
 
 int png(CliContext &ctx)
 {
+    QStringList args;
     QMap<QString, int> opt;
-    if (ctx.args.size() < 4 || !readOptions(ctx.args, 4, {QStringLiteral("zoom")}, &opt, ctx.err)) {
+    if (!readOptions(ctx, 4, {QStringLiteral("zoom")}, &args, &opt)) {
         ctx.err << "usage: kvo-cli " << Usage << "\n";
         return 2;
     }
     bool ok = false;
-    const int page = ctx.args[2].toInt(&ok);
+    const int page = args[2].toInt(&ok);
     const int zoom = opt.value(QStringLiteral("zoom"), 100);
     if (!ok || zoom < 1 || zoom > 1000) {
         ctx.err << "kvo-cli report: 页码或缩放比例有误\n";
         return 2;
     }
     Pagewright pw;
-    if (!openReport(pw, ctx, ctx.args[1]))
+    if (!openReport(pw, ctx, args[1]))
         return 1;
     if (page < 1 || page > pw.GetPages()) {
         ctx.err << "kvo-cli report: 页码只能在1到" << pw.GetPages() << "之间\n";
@@ -122,11 +129,11 @@ int png(CliContext &ctx)
     QPainter painter(&img);
     pw.paintPage(int16_t(page), painter);
     painter.end();
-    if (!img.save(ctx.args[3], "PNG")) {
-        ctx.err << "kvo-cli report: 不能写入 " << ctx.args[3] << "\n";
+    if (!img.save(args[3], "PNG")) {
+        ctx.err << "kvo-cli report: 不能写入 " << args[3] << "\n";
         return 1;
     }
-    ctx.out << "已将第" << page << "页写入 " << ctx.args[3] << "\n";
+    ctx.out << "已将第" << page << "页写入 " << args[3] << "\n";
     return 0;
 }
 

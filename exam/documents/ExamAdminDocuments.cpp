@@ -4,7 +4,7 @@
 #include "PageLimitNotes.h"
 
 #include "arrange/ExamAdmin.h"
-#include "db/DbError.h"
+#include "base/KvoError.h"
 #include "base/Prompter.h"
 
 #include "Pagewright.h"
@@ -12,7 +12,7 @@
 Pagewright &ExamAdmin::control() const
 {
     if (!myp)
-        throw DbError(QStringLiteral("打印控件尚未准备好"));
+        throw KvoError(QStringLiteral("打印控件尚未准备好"));
     return *myp;
 }
 

@@ -1,5 +1,6 @@
 #include "IssuingAuthority.h"
 
+#include "base/KvoError.h"
 #include "db/Connection.h"
 
 namespace {
@@ -41,7 +42,7 @@ void set(Connection &c, const QString &name)
 {
     const QString value = name.trimmed();
     if (value.isEmpty())
-        throw DbError(QStringLiteral("发证机关不能为空"));
+        throw KvoError(QStringLiteral("发证机关不能为空"));
     Transaction t(c);
     ensureTable(c);
     c.execute(QStringLiteral("insert or replace into KvoSetting (name, value) values (?, ?)"), {Key, value});

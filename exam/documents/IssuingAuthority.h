@@ -11,7 +11,7 @@ namespace IssuingAuthority {
 // The stored name; the preset when nothing is stored (or the database
 // predates the settings table).
 QString get(Connection &c);
-// Stores name (trimmed). An empty name throws DbError and stores nothing.
+// Stores name (trimmed). An empty name throws KvoError and stores nothing.
 void set(Connection &c, const QString &name);
 // The name shipped with the program.
 QString preset();

@@ -1,5 +1,7 @@
 #include "DataWindowRules.h"
 
+#include "db/SortExpression.h"
+
 namespace DataWindowRules {
 
 QString accumulatedSort(const QString &currentSortExpr, const QString &header, int order)
@@ -7,9 +9,7 @@ QString accumulatedSort(const QString &currentSortExpr, const QString &header, i
     const QString key = header + (order == 1 ? QStringLiteral(" Asc") : QStringLiteral(" Desc"));
     // A batch window opens ordered by 序号, which numbers every row once:
     // keys after it would never change the order, so the first click starts afresh.
-    QString major = currentSortExpr.section(QLatin1Char(','), 0, 0).trimmed().section(QLatin1Char(' '), 0, 0);
-    major.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    if (currentSortExpr.trimmed().isEmpty() || major == u"序号")
+    if (currentSortExpr.trimmed().isEmpty() || majorSortColumn(currentSortExpr) == u"序号")
         return key;
     return currentSortExpr + QLatin1Char(',') + key;
 }

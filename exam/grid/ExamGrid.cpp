@@ -1,8 +1,9 @@
 #include "ExamGrid.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "base/KvoError.h"
 #include "db/SortExpression.h"
+#include "db/SqlName.h"
 #include "FlexGrid.h"
 #include "GridClipboard.h"
 
@@ -34,7 +35,7 @@ void ExamGrid::setModified(bool modified)
 static void requireRows(const std::unique_ptr<RecordSet> &rs)
 {
     if (!rs || !rs->isOpen())
-        throw DbError(QStringLiteral("表格尚未绑定数据。"));
+        throw KvoError(QStringLiteral("表格尚未绑定数据。"));
 }
 
 QString ExamGrid::checkedOrder(const QString &sortExpr, const QString &tableName) const
@@ -51,9 +52,7 @@ QString ExamGrid::checkedOrder(const QString &sortExpr, const QString &tableName
 
 bool ExamGrid::isBaseTable() const
 {
-    QString name = m_tableName.trimmed();
-    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-        name = name.mid(1, name.size() - 2);
+    const QString name = SqlName::unquoted(m_tableName);
     return m_connection->scalar(QStringLiteral("select type from sqlite_master where name = ? collate nocase"), {name})
                .toString()
            == QLatin1String("table");
@@ -91,7 +90,7 @@ void ExamGrid::Init(FlexGrid *newGrid, Connection *newConn, const QString &table
                     const QString &filter, const QVariantList &filterParams)
 {
     if (!newGrid || !newConn)
-        throw DbError(QStringLiteral("表格或数据库连接不存在。"));
+        throw KvoError(QStringLiteral("表格或数据库连接不存在。"));
     QString query = QStringLiteral("select ") + fieldsName + QStringLiteral(" from ") + tableName;
     if (!filter.trimmed().isEmpty())
         query += QStringLiteral(" Where ") + filter;

@@ -22,8 +22,9 @@ class FlexGrid;
 // discards them. Works headless; a window attaches a FlexGridView to grid().
 //
 // Errors (a failing statement, an unknown column in a sort expression, a
-// value a column cannot hold) throw DbError for the caller's command frame;
-// the grid is left as far as the operation got.
+// value a column cannot hold) throw KvoError (DbError for the database's own
+// failures) for the caller's command frame; the grid is left as far as the
+// operation got.
 class ExamGrid : public QObject
 {
     Q_OBJECT

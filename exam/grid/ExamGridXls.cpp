@@ -2,14 +2,14 @@
 
 #include "ExamGrid.h"
 
-#include "db/DbError.h"
+#include "base/KvoError.h"
 #include "db/ImportAndExport.h"
 #include "base/Prompter.h"
 
 bool ExamGrid::ImportFromXls(const QStringList &fileNames, const QString &fieldsName)
 {
     if (!m_connection || !RS)
-        throw DbError(QStringLiteral("表格尚未绑定数据。"));
+        throw KvoError(QStringLiteral("表格尚未绑定数据。"));
     bool result = true;
     QStringList failures;
     for (const QString &name : fileNames) {
@@ -33,6 +33,6 @@ bool ExamGrid::ImportFromXls(const QStringList &fileNames, const QString &fields
 void ExamGrid::ExportToXls()
 {
     if (!RS)
-        throw DbError(QStringLiteral("表格尚未绑定数据。"));
+        throw KvoError(QStringLiteral("表格尚未绑定数据。"));
     ImportAndExport::ExportRecordsetToExcel(*RS, m_tableName, true);
 }

@@ -1,6 +1,6 @@
 #include "FlexGrid.h"
 
-#include "db/DbError.h"
+#include "base/KvoError.h"
 #include "db/RecordSet.h"
 #include "CellFormat.h"
 #include "FlexGridModel.h"
@@ -89,7 +89,7 @@ bool FlexGrid::isDataCell(int row, int col) const
 void FlexGrid::checkCell(int row, int col) const
 {
     if (row < 0 || row >= rows() || col < 0 || col >= cols())
-        throw DbError(QStringLiteral("单元格（行 %1，列 %2）超出表格范围（%3 行，%4 列）。")
+        throw KvoError(QStringLiteral("单元格（行 %1，列 %2）超出表格范围（%3 行，%4 列）。")
                           .arg(row)
                           .arg(col)
                           .arg(rows())
@@ -118,7 +118,7 @@ QVariant FlexGrid::checkedValue(int row, int col, const QString &text) const
     const FieldInfo &f = m_rs->fields().at(col - 1);
     CellFormat::Parsed p = CellFormat::fromText(text, f.type, m_headerText.value(col, f.name));
     if (!p.ok())
-        throw DbError(p.error);
+        throw KvoError(p.error);
     return p.value;
 }
 
@@ -206,7 +206,7 @@ void FlexGrid::setClip(const QString &text)
 void FlexGrid::addItem(const QString &text)
 {
     if (!m_rs || !m_rs->isOpen())
-        throw DbError(QStringLiteral("表格没有绑定数据，不能增加行。"));
+        throw KvoError(QStringLiteral("表格没有绑定数据，不能增加行。"));
     m_rs->addNew();
     const int r = rows() - 1;
     applySelection(r, std::max(m_col, 1), r, std::max(m_col, 1), true);
@@ -220,7 +220,7 @@ void FlexGrid::addItem(const QString &text)
 void FlexGrid::removeItem(int row)
 {
     if (row < 1 || row >= rows())
-        throw DbError(QStringLiteral("第 %1 行不存在，不能删除。").arg(row));
+        throw KvoError(QStringLiteral("第 %1 行不存在，不能删除。").arg(row));
     m_rs->deleteAt(row - 1);
 }
 
@@ -391,7 +391,7 @@ int FlexGrid::selectedRows() const
 int FlexGrid::selectedRow(int i) const
 {
     if (i < 0 || i >= selectedRows())
-        throw DbError(QStringLiteral("没有第 %1 个选定行。").arg(i));
+        throw KvoError(QStringLiteral("没有第 %1 个选定行。").arg(i));
     if (m_selectionMode == SelectionListBox)
         return selectedList()[size_t(i)];
     return std::min(m_row, m_rowSel) + i;
@@ -607,7 +607,7 @@ bool FlexGrid::commitEdit(int row, int col, const QString &text)
     if (TextMatrix(row, col) != text) {
         try {
             setTextMatrix(row, col, text);
-        } catch (const DbError &e) {
+        } catch (const KvoError &e) {
             Q_EMIT editRefused(row, col, e.message());
             return false;
         }

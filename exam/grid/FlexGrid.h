@@ -32,7 +32,7 @@ class RecordSet;
 //
 // Writes through TextMatrix, the selection text and the row operations
 // become pending changes of the row set. A text a column cannot hold (letters
-// in a number column, a malformed date) throws DbError with a clear message
+// in a number column, a malformed date) throws KvoError with a clear message
 // and writes nothing.
 class FlexGrid : public QObject
 {
@@ -74,7 +74,7 @@ public:
     // column names; header column: "".
     QString TextMatrix(int row, int col) const;
     // Writes a data cell ("" empties it); row 0 renames a column's header;
-    // column 0 holds nothing. Throws DbError when the column cannot hold the text.
+    // column 0 holds nothing. Throws KvoError when the column cannot hold the text.
     void setTextMatrix(int row, int col, const QString &text);
     // Gives every data cell of the rectangle the same text (checked once).
     void setRangeText(int row1, int col1, int row2, int col2, const QString &text);

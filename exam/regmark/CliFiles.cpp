@@ -1,11 +1,13 @@
 #include "CliFiles.h"
 
 #include "db/Backup.h"
+#include "db/Connection.h"
 #include "db/DataFile.h"
-#include "db/DbError.h"
 #include "db/ImportAndExport.h"
 #include "db/RecordSet.h"
 #include "db/SpreadsheetTemplates.h"
+#include "db/SqlName.h"
+#include "db/VerbDatabase.h"
 #include "BatchInfo.h"
 #include "ExamSysExport.h"
 #include "base/CliVerbs.h"
@@ -33,29 +35,22 @@ std::optional<TableArg> tableArg(const QString &word)
                                       QStringLiteral("[Sect]"), QStringLiteral("[Time]"), QStringLiteral("Num"),
                                       QStringLiteral("CertNum"), QStringLiteral("CertPrt")};
     for (const QString &t : settings) {
-        QString bare = t;
-        bare.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-        if (bare.toLower() == w)
+        if (SqlName::unquoted(t).toLower() == w)
             return TableArg{t, std::nullopt};
     }
     return std::nullopt;
 }
 
-// Takes "--batch NAME" out of the arguments; nullopt when absent.
-std::optional<QString> takeBatch(QStringList &args, bool *bad)
+// Parses the words of import and export and their one option, "--batch
+// NAME" (trimmed; nullopt when absent). False when the options are wrong or
+// the name is blank.
+bool parseBatchOption(CliContext &ctx, CliOptions &o, std::optional<QString> *batch)
 {
-    const qsizetype i = args.indexOf(QStringLiteral("--batch"));
-    if (i < 0)
-        return std::nullopt;
-    if (i + 1 >= args.size()) {
-        *bad = true;
-        return std::nullopt;
-    }
-    const QString name = args.at(i + 1).trimmed();
-    args.remove(i, 2);
-    if (name.isEmpty())
-        *bad = true;
-    return name;
+    if (!o.parse(ctx, {QStringLiteral("batch")}, {}))
+        return false;
+    if (o.given(QStringLiteral("batch")))
+        *batch = o.value(QStringLiteral("batch")).trimmed();
+    return !batch->has_value() || !(*batch)->isEmpty();
 }
 
 // Numbers 序号 1, 2, 3 ... over the whole table in table order, as the batch
@@ -72,33 +67,23 @@ void renumber(Connection &c, const QString &tableName, qint64 lastOldRow)
               {lastOldRow});
 }
 
-DataFile::OpenResult openDb(CliContext &ctx)
-{
-    DataFile::OpenResult r = DataFile::openProgramDatabase(ctx.dbPath);
-    if (!r.ok())
-        ctx.err << r.error << "\n";
-    return r;
-}
-
 int importVerb(CliContext &ctx)
 {
-    QStringList args = ctx.args;
-    bool bad = false;
-    const std::optional<QString> batch = takeBatch(args, &bad);
+    CliOptions o;
+    std::optional<QString> batch;
+    const bool parsed = parseBatchOption(ctx, o, &batch);
+    const QStringList &args = o.words;
     const std::optional<TableArg> table = args.isEmpty() ? std::nullopt : tableArg(args.first());
-    if (bad || !table || args.size() < 2 || (table->batch.has_value() != batch.has_value())) {
+    if (!parsed || !table || args.size() < 2 || (table->batch.has_value() != batch.has_value())) {
         ctx.err << "usage: kvo-cli --db FILE import TABLE [--batch NAME] FILE...\n"
                    "  TABLE: reg, mark (both need --batch), cent, room, date, sect, time, num, certnum, certprt\n";
         return 2;
     }
-    DataFile::OpenResult db = openDb(ctx);
-    if (!db.ok())
-        return 1;
-    Connection &c = *db.connection;
-    const SpreadsheetImportList *list = spreadsheetImportList(table->tableName);
-    int failed = 0;
-    int total = 0;
-    try {
+    // Each file is imported all or nothing in a transaction of its own.
+    return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
+        const SpreadsheetImportList *list = spreadsheetImportList(table->tableName);
+        int failed = 0;
+        int total = 0;
         if (table->batch)
             batchInfo(*table->batch).setBatchDefault(c, *batch);
         const qint64 lastOldRow =
@@ -116,35 +101,29 @@ int importVerb(CliContext &ctx)
         }
         if (table->batch && total > 0)
             renumber(c, table->tableName, lastOldRow);
-    } catch (const DbError &e) {
-        ctx.err << e.message() << "\n";
-        return 1;
-    }
-    ctx.out << "共导入 " << total << " 行\n";
-    return failed ? 1 : 0;
+        ctx.out << "共导入 " << total << " 行\n";
+        return failed ? 1 : 0;
+    });
 }
 
 int exportVerb(CliContext &ctx)
 {
-    QStringList args = ctx.args;
-    bool bad = false;
-    const std::optional<QString> batch = takeBatch(args, &bad);
+    CliOptions o;
+    std::optional<QString> batch;
+    const bool parsed = parseBatchOption(ctx, o, &batch);
+    const QStringList &args = o.words;
     const bool examSys = !args.isEmpty() && args.first().compare(u"examsys", Qt::CaseInsensitive) == 0;
     const std::optional<TableArg> table = examSys ? TableArg{QStringLiteral("Reg"), BatchKind::Reg}
                                           : args.isEmpty() ? std::nullopt
                                                            : tableArg(args.first());
-    if (bad || !table || args.size() != 2 || (table->batch.has_value() != batch.has_value())) {
+    if (!parsed || !table || args.size() != 2 || (table->batch.has_value() != batch.has_value())) {
         ctx.err << "usage: kvo-cli --db FILE export TABLE [--batch NAME] OUT.xlsx\n"
                    "  TABLE: examsys, reg, mark (these need --batch), cent, room, date, sect, time, num, certnum, "
                    "certprt\n";
         return 2;
     }
-    DataFile::OpenResult db = openDb(ctx);
-    if (!db.ok())
-        return 1;
-    Connection &c = *db.connection;
     const QString out = args.at(1);
-    try {
+    return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
         RecordSet rs;
         if (examSys) {
             ExamSysExport::openBatch(rs, c, *batch);
@@ -168,11 +147,8 @@ int exportVerb(CliContext &ctx)
             return 1;
         }
         ctx.out << out << ": " << rs.recordCount() << " 行\n";
-    } catch (const DbError &e) {
-        ctx.err << e.message() << "\n";
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 QString dbPathOf(CliContext &ctx)

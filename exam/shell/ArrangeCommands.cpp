@@ -1,56 +1,14 @@
 #include "ArrangeCommands.h"
+#include "GridCommands.h"
 
 #include "arrange/ExamAdmin.h"
 
-#include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "base/CommandFrame.h"
 #include "MainForm.h"
 #include "base/Prompter.h"
 
-#include <functional>
-
 namespace {
-
-// The active window's grid when it shows one of tableNames ("|" between
-// them); the commands of one window must never rebuild or renumber another
-// window's rows.
-ExamGrid *gridOf(MainForm &form, const QString &tableNames)
-{
-    DataWindow *w = form.activeDataWindow();
-    if (!w)
-        return nullptr;
-    QString shown = w->ExamGrid1().TableName();
-    shown.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    for (QString wanted : tableNames.split(QLatin1Char('|'))) {
-        wanted.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-        if (shown.compare(wanted, Qt::CaseInsensitive) == 0)
-            return &w->ExamGrid1();
-    }
-    return nullptr;
-}
-
-// The save question of the commands that re-read or rebuild the rows.
-bool saveFirst(MainForm &form)
-{
-    DataWindow *w = form.activeDataWindow();
-    return w && CommandFrame::askSaveFirst(w->ExamGrid1().Modified(), [w] { w->Save(); });
-}
-
-using GridAction = std::function<void(ExamAdmin &, ExamGrid &)>;
-
-void wire(MainForm &form, const QString &command, const QString &tableName, bool asks, GridAction action)
-{
-    form.wireCommand(command, [&form, tableName, asks, action] {
-        CommandFrame::run([&form, tableName, asks, action] {
-            ExamGrid *grid = gridOf(form, tableName);
-            if (!grid || (asks && !saveFirst(form)))
-                return;
-            action(form.ExamAdmin1(), *grid);
-        });
-    });
-}
 
 void showCapacity(ExamAdmin &admin)
 {
@@ -61,38 +19,43 @@ void showCapacity(ExamAdmin &admin)
 
 void wireArrangeCommands(MainForm &form)
 {
+    using GridCommands::wire;
+    using Save = GridCommands::Save;
     const QString reg = QStringLiteral("Reg");
     // Numbering re-sorts the rows, which would drop unsaved edits: it asks too.
-    wire(form, QStringLiteral("AutoGenerateExamNum"), reg, true,
+    wire(form, QStringLiteral("AutoGenerateExamNum"), reg, Save::AskedFirst,
          [](ExamAdmin &a, ExamGrid &g) { a.AutoGenerateExamNum(g); });
-    wire(form, QStringLiteral("GenerateExamNum"), reg, false, [](ExamAdmin &a, ExamGrid &g) { a.GenerateExamNum(g); });
-    wire(form, QStringLiteral("AutoArrangeTimeRoom"), reg, true,
+    wire(form, QStringLiteral("GenerateExamNum"), reg, Save::NotAsked,
+         [](ExamAdmin &a, ExamGrid &g) { a.GenerateExamNum(g); });
+    wire(form, QStringLiteral("AutoArrangeTimeRoom"), reg, Save::AskedFirst,
          [](ExamAdmin &a, ExamGrid &g) { a.AutoArrangeTimeRoom(g); });
-    wire(form, QStringLiteral("AutoArrangeMixedTimeRoom"), reg, true,
+    wire(form, QStringLiteral("AutoArrangeMixedTimeRoom"), reg, Save::AskedFirst,
          [](ExamAdmin &a, ExamGrid &g) { a.AutoArrangeMixedTimeRoom(g); });
-    wire(form, QStringLiteral("ArrangeExamRoom"), reg, false,
+    wire(form, QStringLiteral("ArrangeExamRoom"), reg, Save::NotAsked,
          [](ExamAdmin &a, ExamGrid &g) { a.ArrangeExamRoom(g, -1, -1, true); });
-    wire(form, QStringLiteral("ArrangeExamTime"), reg, false,
+    wire(form, QStringLiteral("ArrangeExamTime"), reg, Save::NotAsked,
          [](ExamAdmin &a, ExamGrid &g) { a.ArrangeExamTime(g, -1, -1, true); });
 
-    wire(form, QStringLiteral("InitRoom"), QStringLiteral("Room"), false, [&form](ExamAdmin &a, ExamGrid &g) {
-        a.InitRoom(g);
-        FlexGrid *flex = g.grid();
-        if (flex->rows() > 1)
-            flex->Select(1, 1, flex->rows() - 1, 1);
-        form.SetNumInRoom_Click();
-    });
+    wire(form, QStringLiteral("InitRoom"), QStringLiteral("Room"), Save::NotAsked,
+         [&form](ExamAdmin &a, ExamGrid &g) {
+             a.InitRoom(g);
+             FlexGrid *flex = g.grid();
+             if (flex->rows() > 1)
+                 flex->Select(1, 1, flex->rows() - 1, 1);
+             form.SetNumInRoom_Click();
+         });
     // Both windows show the capacity: the room window's toolbar button carries
     // the slot window's command name.
     const QString roomOrTime = QStringLiteral("Room|[Time]");
-    wire(form, QStringLiteral("GetRoomTimeCapacity"), roomOrTime, true,
+    wire(form, QStringLiteral("GetRoomTimeCapacity"), roomOrTime, Save::AskedFirst,
          [](ExamAdmin &a, ExamGrid &) { showCapacity(a); });
-    wire(form, QStringLiteral("InitTime"), QStringLiteral("[Time]"), false,
+    wire(form, QStringLiteral("InitTime"), QStringLiteral("[Time]"), Save::NotAsked,
          [](ExamAdmin &a, ExamGrid &g) { a.InitTime(g); });
-    wire(form, QStringLiteral("GetTimeRoomCapacity"), roomOrTime, true,
+    wire(form, QStringLiteral("GetTimeRoomCapacity"), roomOrTime, Save::AskedFirst,
          [](ExamAdmin &a, ExamGrid &) { showCapacity(a); });
-    wire(form, QStringLiteral("GetNextExamNum"), QStringLiteral("Num"), false, [](ExamAdmin &a, ExamGrid &g) {
-        a.GetNextExamNum(g, QStringLiteral("单科"));
-        a.GetNextExamNum(g, QStringLiteral("双科"));
-    });
+    wire(form, QStringLiteral("GetNextExamNum"), QStringLiteral("Num"), Save::NotAsked,
+         [](ExamAdmin &a, ExamGrid &g) {
+             a.GetNextExamNum(g, QStringLiteral("单科"));
+             a.GetNextExamNum(g, QStringLiteral("双科"));
+         });
 }

@@ -1,10 +1,10 @@
 #include "DocumentCommands.h"
+#include "GridCommands.h"
 
 #include "documents/IssuingAuthority.h"
 #include "windows/PrintPreview.h"
 
 #include "arrange/ExamAdmin.h"
-#include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
 #include "base/CommandFrame.h"
 #include "MainForm.h"
@@ -16,46 +16,15 @@
 
 namespace {
 
-// The active window's grid when it shows tableName: a document of one kind
-// of window is never drawn from another window's rows.
-ExamGrid *gridOf(MainForm &form, const QString &tableName)
+// Documents show the preview before they are drawn.
+GridCommands::Action previewed(PrintPreview &preview, GridCommands::Action action)
 {
-    DataWindow *w = form.activeDataWindow();
-    if (!w)
-        return nullptr;
-    QString shown = w->ExamGrid1().TableName();
-    shown.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    return shown.compare(tableName, Qt::CaseInsensitive) == 0 ? &w->ExamGrid1() : nullptr;
+    PrintPreview *p = &preview;
+    return [p, action](ExamAdmin &a, ExamGrid &g) {
+        p->showForDocument();
+        action(a, g);
+    };
 }
-
-struct Wiring
-{
-    MainForm &form;
-    PrintPreview &preview;
-
-    enum Flag { Plain = 0, ShowsPreview = 1, AsksSave = 2 };
-
-    void wire(const QString &command, const QString &tableName, int flags,
-              std::function<void(ExamAdmin &, ExamGrid &)> action) const
-    {
-        MainForm *f = &form;
-        PrintPreview *p = &preview;
-        form.wireCommand(command, [f, p, tableName, flags, action] {
-            CommandFrame::run([f, p, tableName, flags, action] {
-                ExamGrid *grid = gridOf(*f, tableName);
-                if (!grid)
-                    return;
-                if ((flags & AsksSave)
-                    && !CommandFrame::askSaveFirst(grid->Modified(),
-                                                   [f] { f->activeDataWindow()->Save(); }))
-                    return;
-                if (flags & ShowsPreview)
-                    p->showForDocument();
-                action(f->ExamAdmin1(), *grid);
-            });
-        });
-    }
-};
 
 } // namespace
 
@@ -67,34 +36,35 @@ PrintPreview *wireDocumentCommands(MainForm &form)
     auto *preview = new PrintPreview(form.ExamAdmin1());
     QObject::connect(&form, &QObject::destroyed, preview, [preview] { delete preview; });
     form.ExamAdmin1().Init(&preview->myp());
-    const Wiring w{form, *preview};
     const QString reg = QStringLiteral("Reg");
     const QString view = QStringLiteral("MarkReg");
     const QString layout = QStringLiteral("CertPrt");
-    using W = Wiring;
+    using GridCommands::wire;
+    using Save = GridCommands::Save;
 
-    w.wire(QStringLiteral("PrintAdmissionTicket"), reg, W::ShowsPreview,
-           [](ExamAdmin &a, ExamGrid &g) { a.PrintAdmissionTicket(g); });
-    w.wire(QStringLiteral("PrintSignatureTable1"), reg, W::ShowsPreview | W::AsksSave,
-           [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable1(g); });
-    w.wire(QStringLiteral("PrintSignatureTable2"), reg, W::ShowsPreview | W::AsksSave,
-           [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable2(g); });
-    w.wire(QStringLiteral("PrintCertification1"), view, W::ShowsPreview,
-           [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification1(g); });
-    w.wire(QStringLiteral("PrintCertification2"), view, W::ShowsPreview,
-           [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification2(g); });
-    w.wire(QStringLiteral("AutoGenCertNum"), view, W::Plain, [](ExamAdmin &a, ExamGrid &g) { a.AutoGenCertNum(g); });
-    w.wire(QStringLiteral("AutoSetCertDate"), view, W::Plain, [](ExamAdmin &a, ExamGrid &g) {
+    wire(form, QStringLiteral("PrintAdmissionTicket"), reg, Save::NotAsked,
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintAdmissionTicket(g); }));
+    wire(form, QStringLiteral("PrintSignatureTable1"), reg, Save::AskedFirst,
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable1(g); }));
+    wire(form, QStringLiteral("PrintSignatureTable2"), reg, Save::AskedFirst,
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable2(g); }));
+    wire(form, QStringLiteral("PrintCertification1"), view, Save::NotAsked,
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification1(g); }));
+    wire(form, QStringLiteral("PrintCertification2"), view, Save::NotAsked,
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification2(g); }));
+    wire(form, QStringLiteral("AutoGenCertNum"), view, Save::NotAsked,
+         [](ExamAdmin &a, ExamGrid &g) { a.AutoGenCertNum(g); });
+    wire(form, QStringLiteral("AutoSetCertDate"), view, Save::NotAsked, [](ExamAdmin &a, ExamGrid &g) {
         // DateSelector: a click on a day sets it and closes the picker.
         const std::optional<QDate> day =
             Prompter::current()->chooseDate(QStringLiteral("日期选择"), QDate::currentDate());
         if (day && day->isValid())
             a.AutoSetCertDate(g, *day);
     });
-    w.wire(QStringLiteral("SetCertPagerSize"), layout, W::Plain,
-           [](ExamAdmin &a, ExamGrid &g) { a.SetCertPagerSize(g); });
-    w.wire(QStringLiteral("PrintCertTest"), layout, W::ShowsPreview,
-           [](ExamAdmin &a, ExamGrid &g) { a.PrintCertTest(g); });
+    wire(form, QStringLiteral("SetCertPagerSize"), layout, Save::NotAsked,
+         [](ExamAdmin &a, ExamGrid &g) { a.SetCertPagerSize(g); });
+    wire(form, QStringLiteral("PrintCertTest"), layout, Save::NotAsked,
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCertTest(g); }));
 
     MainForm *f = &form;
     form.wireCommand(QStringLiteral("CertAuthority"), [f] {

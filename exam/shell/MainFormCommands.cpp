@@ -11,7 +11,8 @@
 
 #include "arrange/ExamAdmin.h"
 #include "db/ColumnDefaults.h"
-#include "db/DbError.h"
+#include "db/SqlName.h"
+#include "base/KvoError.h"
 #include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
 
@@ -24,8 +25,7 @@ void MainForm::wireCommands()
     };
     for (const SettingsFormInfo &s : SettingsForms::all()) {
         // The menu names these windows by their own command names.
-        QString command = s.tableName;
-        command.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        QString command = SqlName::unquoted(s.tableName);
         if (command == u"Sect")
             command = QStringLiteral("Section");
         const SettingsKind kind = s.kind;
@@ -70,7 +70,7 @@ void MainForm::runCommand(const QString &name)
 ExamGrid &MainForm::activeGrid() const
 {
     if (!m_active)
-        throw DbError(QStringLiteral("没有打开的数据窗口"));
+        throw KvoError(QStringLiteral("没有打开的数据窗口"));
     return m_active->ExamGrid1();
 }
 
@@ -156,7 +156,7 @@ void MainForm::SetNumInRoom_Click()
             Prompter::current()->inputBox(QStringLiteral("试室人数？"), QStringLiteral("输入试室人数"), QStringLiteral("50"));
         const int number = roundedAnswer(answer);
         if (number < 0 || number > std::numeric_limits<qint16>::max())
-            throw DbError(QStringLiteral("试室人数必须在0到%1之间").arg(std::numeric_limits<qint16>::max()));
+            throw KvoError(QStringLiteral("试室人数必须在0到%1之间").arg(std::numeric_limits<qint16>::max()));
         ExamAdmin1().SetNumInRoom(grid, qint16(number));
     });
 }

@@ -6,6 +6,7 @@
 #include "db/GetFileName.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
+#include "base/CaptionRules.h"
 #include "base/CommandFrame.h"
 #include "WindowHost.h"
 #include "MainMenus.h"
@@ -24,7 +25,7 @@ BatchWindow::BatchWindow(BatchKind kind, QWidget *parent) : DataWindow(parent), 
 
 QString BatchWindow::batchName() const
 {
-    return windowTitle().remove(m_info.captionSuffix);
+    return CaptionRules::batchName(windowTitle());
 }
 
 void BatchWindow::BindBatchGrid()

@@ -16,7 +16,7 @@ public:
     explicit BatchWindow(BatchKind kind, QWidget *parent = nullptr);
 
     const BatchInfo &info() const { return m_info; }
-    // The caption with the kind's suffix (" 报名管理") removed.
+    // The batch named by the caption (CaptionRules::batchName).
     QString batchName() const;
 
     // Binds the grid to the batch named by the caption (the batch dialog's

@@ -2,6 +2,7 @@
 
 #include "arrange/ArrangeRules.h"
 #include "arrange/ExamAdmin.h"
+#include "db/SortExpression.h"
 
 #include <QtTest>
 
@@ -75,14 +76,19 @@ void TestArrangeRules::majorSortColumn_data()
     QTest::newRow("brackets") << "[考试日期] asc, 时段 asc" << "考试日期";
     QTest::newRow("no direction") << "性别" << "性别";
     QTest::newRow("empty") << "" << "";
+    QTest::newRow("blank") << "  " << "";
+    QTest::newRow("comma in brackets") << "[甲,乙] desc, 序号" << "甲,乙";
+    QTest::newRow("quoted") << "\"考点名称\" ASC" << "考点名称";
+    QTest::newRow("blanks before direction") << " 序号 \t asc " << "序号";
+    QTest::newRow("direction alone is a name") << "desc" << "desc";
 }
 
 void TestArrangeRules::majorSortColumn()
 {
     QFETCH(QString, expr);
     QFETCH(QString, column);
-    QCOMPARE(ArrangeRules::majorSortColumn(expr), column);
-    QCOMPARE(ArrangeRules::majorSortColumn(ArrangeRules::withSubjectFirst(expr)), QStringLiteral("会计基础"));
+    QCOMPARE(::majorSortColumn(expr), column);
+    QCOMPARE(::majorSortColumn(ArrangeRules::withSubjectFirst(expr)), QStringLiteral("会计基础"));
 }
 
 void TestArrangeRules::runEnds()

@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/RowFilter.h"
 #include "db/SortExpression.h"
+#include "db/SqlName.h"
 
 #include <QDate>
 #include <QtTest>
@@ -155,6 +156,29 @@ private Q_SLOTS:
         QCOMPARE(DateTimeText::format(stored, pattern), text);
     }
 
+    // The one rule for a table or column name out of its brackets.
+    void unquotedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("bare");
+        QTest::newRow("plain") << QStringLiteral("Reg") << QStringLiteral("Reg");
+        QTest::newRow("brackets") << QStringLiteral("[Date]") << QStringLiteral("Date");
+        QTest::newRow("blanks around") << QStringLiteral(" [Time] ") << QStringLiteral("Time");
+        QTest::newRow("back quotes") << QStringLiteral("`序号`") << QStringLiteral("序号");
+        QTest::newRow("double quotes") << QStringLiteral("\"a\"\"b\"") << QStringLiteral("a\"b");
+        QTest::newRow("only one bracket") << QStringLiteral("[Date") << QStringLiteral("[Date");
+        QTest::newRow("brackets inside") << QStringLiteral("第[1]批") << QStringLiteral("第[1]批");
+        QTest::newRow("empty brackets") << QStringLiteral("[]") << QString();
+    }
+
+    void unquotedNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, bare);
+        QCOMPARE(SqlName::unquoted(name), bare);
+        QVERIFY(SqlName::same(name, bare.toLower()) || bare.isEmpty());
+    }
+
     void sortExpressions_data()
     {
         QTest::addColumn<QString>("expr");
@@ -167,6 +191,8 @@ private Q_SLOTS:
         QTest::newRow("injection") << QStringLiteral("序号; drop table Reg") << QStringLiteral("!");
         QTest::newRow("expression") << QStringLiteral("序号 + 1") << QStringLiteral("!");
         QTest::newRow("empty term") << QStringLiteral("序号,") << QStringLiteral("!");
+        QTest::newRow("quoted name") << QStringLiteral("\"序号\" Desc") << QStringLiteral("[序号] desc");
+        QTest::newRow("open bracket") << QStringLiteral("[序号 asc") << QStringLiteral("!");
     }
 
     void sortExpressions()

@@ -264,7 +264,7 @@ void TstCertificates::missingLayoutValueIsNamed()
     try {
         f.admin.PrintCertification1(f.bindView());
         QFAIL("a missing distance must be refused");
-    } catch (const DbError &e) {
+    } catch (const KvoError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("姓名左边距")), qPrintable(e.message()));
     }
 }
@@ -284,7 +284,7 @@ void TstCertificates::issuingAuthoritySetting()
     QCOMPARE(IssuingAuthority::get(f.conn), QStringLiteral("澄霁市财政局"));
     IssuingAuthority::set(f.conn, QStringLiteral("  甲市财政局 "));
     QCOMPARE(IssuingAuthority::get(f.conn), QStringLiteral("甲市财政局"));
-    QVERIFY_THROWS_EXCEPTION(DbError, IssuingAuthority::set(f.conn, QStringLiteral(" ")));
+    QVERIFY_THROWS_EXCEPTION(KvoError, IssuingAuthority::set(f.conn, QStringLiteral(" ")));
     QCOMPARE(IssuingAuthority::get(f.conn), QStringLiteral("甲市财政局"));
     // A database made before the settings table: the preset, then the table on first store.
     f.conn.execute(QStringLiteral("drop table KvoSetting"));

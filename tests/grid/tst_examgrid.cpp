@@ -300,14 +300,14 @@ void TestExamGrid::refusedValuesWriteNothing()
     try {
         g.setTextMatrix(1, 4, QStringLiteral("三十"));
         QFAIL("text accepted in a number column");
-    } catch (const DbError &e) {
+    } catch (const KvoError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("试室数量")), qPrintable(e.message()));
     }
     QCOMPARE(g.TextMatrix(1, 4), QStringLiteral("1"));
     // A pasted block with one bad cell writes none of its cells.
     g.Select(1, 3);
     GridClipboard::setText(QStringLiteral("addr\t5\r\naddr2\tx\r\n"));
-    QVERIFY_THROWS_EXCEPTION(DbError, eg.Paste());
+    QVERIFY_THROWS_EXCEPTION(KvoError, eg.Paste());
     QCOMPARE(gridColumn(g, 3), QStringList({"A1", "A2"}));
     QCOMPARE(g.TextMatrix(1, 2), QStringLiteral("kept"));
 
@@ -315,7 +315,7 @@ void TestExamGrid::refusedValuesWriteNothing()
     ExamGrid deg;
     deg.Init(&dg, f.conn.get(), QStringLiteral("[Date]"), QStringLiteral("[考试日期],[时段]"), QString());
     deg.AddRows(1);
-    QVERIFY_THROWS_EXCEPTION(DbError, dg.setTextMatrix(1, 1, QStringLiteral("2024-13-45")));
+    QVERIFY_THROWS_EXCEPTION(KvoError, dg.setTextMatrix(1, 1, QStringLiteral("2024-13-45")));
     dg.setColFormat(1, QStringLiteral("yyyy-mm-dd"));
     dg.setTextMatrix(1, 1, QStringLiteral("2024/5/1"));
     dg.setTextMatrix(1, 2, QStringLiteral(" 2 "));

@@ -1,8 +1,11 @@
-// The command frame, the save question and the numbers read from input boxes.
+// The command frame, the save question, the numbers read from input boxes,
+// the batch in a caption and the command line's option parser.
 
 #include "base/Answers.h"
 #include "base/CaptionRules.h"
+#include "base/CliVerbs.h"
 #include "base/CommandFrame.h"
+#include "base/KvoError.h"
 #include "base/Prompter.h"
 
 #include <QGuiApplication>
@@ -24,6 +27,9 @@ private Q_SLOTS:
     void roundedAnswer();
     void markViewCaption_data();
     void markViewCaption();
+    void operatorErrorIsShownAsItIs();
+    void cliOptions_data();
+    void cliOptions();
 };
 
 void TstCommandFrame::failingStepDoesNotStopLaterOnes()
@@ -48,6 +54,17 @@ void TstCommandFrame::failingStepDoesNotStopLaterOnes()
     QCOMPARE(p.calls[0].text, QStringLiteral("第一步失败"));
     QCOMPARE(p.calls[0].title, appTitle());
     QCOMPARE(p.calls[0].buttons, Prompter::Buttons::Ok);
+}
+
+void TstCommandFrame::operatorErrorIsShownAsItIs()
+{
+    ScriptedPrompter p;
+    PrompterGuard g(&p);
+    QVERIFY(!CommandFrame::run([] { throw KvoError(QStringLiteral("发证机关不能为空")); }));
+    QVERIFY(!CommandFrame::run([] { throw KvoError(QString()); }));
+    QCOMPARE(p.calls.size(), 2);
+    QCOMPARE(p.calls[0].text, QStringLiteral("发证机关不能为空"));
+    QCOMPARE(p.calls[1].text, QStringLiteral("未知错误"));
 }
 
 void TstCommandFrame::successShowsNothing()
@@ -140,6 +157,8 @@ void TstCommandFrame::markViewCaption_data()
     QTest::addColumn<QString>("view");
     QTest::newRow("registration") << "2026春 报名管理" << "2026春" << "2026春 报名管理成绩视图";
     QTest::newRow("marks") << "2026春 成绩管理" << "2026春" << "2026春 成绩管理成绩视图";
+    QTest::newRow("the words inside a batch name stay")
+        << "甲 成绩管理 报名管理" << "甲 成绩管理" << "甲 成绩管理 报名管理成绩视图";
 }
 
 void TstCommandFrame::markViewCaption()
@@ -149,6 +168,53 @@ void TstCommandFrame::markViewCaption()
     QFETCH(QString, view);
     QCOMPARE(CaptionRules::batchName(caption), batch);
     QCOMPARE(CaptionRules::markViewCaption(caption), view);
+}
+
+void TstCommandFrame::cliOptions_data()
+{
+    // Values come back as "name=value", flags as "--name"; "!" when refused.
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("beforeFirstWord");
+    QTest::addColumn<QStringList>("parsed");
+    const QStringList none;
+    QTest::newRow("options anywhere") << QStringList{"reg", "--batch", "春", "a.xlsx"} << false
+                                      << QStringList{"reg", "a.xlsx", "batch=春"};
+    QTest::newRow("a flag") << QStringList{"--overwrite", "x"} << false << QStringList{"x", "--overwrite"};
+    QTest::newRow("value missing") << QStringList{"reg", "--batch"} << false << QStringList{"!"};
+    QTest::newRow("unknown option") << QStringList{"--page", "1"} << false << QStringList{"!"};
+    QTest::newRow("a value may start with --") << QStringList{"--batch", "--x"} << false << QStringList{"batch=--x"};
+    QTest::newRow("global options before the verb")
+        << QStringList{"--db", "a.KVO", "import", "reg", "--batch", "春"} << true
+        << QStringList{"import", "reg", "--batch", "春", "db=a.KVO"};
+    QTest::newRow("global flag") << QStringList{"--help"} << true << QStringList{"--help"};
+    QTest::newRow("global unknown") << QStringList{"--dbx", "a", "check"} << true << QStringList{"!"};
+    QTest::newRow("nothing") << none << true << none;
+}
+
+void TstCommandFrame::cliOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, beforeFirstWord);
+    QFETCH(QStringList, parsed);
+    QString errText;
+    QTextStream err(&errText);
+    CliOptions o;
+    const bool ok = o.parse(args, err, {QStringLiteral("batch"), QStringLiteral("db")},
+                            {QStringLiteral("overwrite"), QStringLiteral("help")},
+                            beforeFirstWord ? CliOptions::Options::BeforeFirstWord : CliOptions::Options::Anywhere);
+    err.flush();
+    if (parsed == QStringList{QStringLiteral("!")}) {
+        QVERIFY(!ok);
+        QVERIFY(errText.startsWith(QStringLiteral("kvo-cli: ")));
+        return;
+    }
+    QVERIFY2(ok, qPrintable(errText));
+    QStringList got = o.words;
+    for (auto it = o.values.cbegin(); it != o.values.cend(); ++it)
+        got << it.key() + QLatin1Char('=') + it.value();
+    for (const QString &f : o.flags)
+        got << QStringLiteral("--") + f;
+    QCOMPARE(got, parsed);
 }
 
 QTEST_MAIN(TstCommandFrame)

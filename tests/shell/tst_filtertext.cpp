@@ -97,6 +97,7 @@ void TstFilterText::accumulatedSort_data()
     QTest::addColumn<int>("order");
     QTest::addColumn<QString>("expr");
     QTest::newRow("first key") << "" << "姓名" << 1 << "姓名 Asc";
+    QTest::newRow("the 序号 order starts afresh") << "[序号] Asc" << "姓名" << 1 << "姓名 Asc";
     QTest::newRow("time form keeps the day major")
         << "[考试日期] asc,[时段] asc" << "时段" << 2 << "[考试日期] asc,[时段] asc,时段 Desc";
 }
