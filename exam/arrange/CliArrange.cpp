@@ -8,6 +8,7 @@
 #include "ExamAdmin.h"
 
 #include "db/Common.h"
+#include "db/ColumnNames.h"
 #include "db/DataFile.h"
 #include "db/DbError.h"
 #include "base/Answers.h"
@@ -172,7 +173,7 @@ int arrangeVerb(CliContext &ctx)
             return 1;
         if (o.given(QStringLiteral("shuffle"))) {
             // As the registration window's "乱序": a random 序号 for every row, then that order.
-            g.grid().RandomizeRows(QStringLiteral("序号"));
+            g.grid().RandomizeRows(Col::Serial);
             g.grid().DataRefresh();
         }
         const ArrangeOutcome done =

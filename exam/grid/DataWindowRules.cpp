@@ -1,5 +1,7 @@
 #include "DataWindowRules.h"
 
+#include "db/ColumnNames.h"
+
 namespace DataWindowRules {
 
 QString accumulatedSort(const QString &currentSortExpr, const QString &header, int order)
@@ -9,7 +11,7 @@ QString accumulatedSort(const QString &currentSortExpr, const QString &header, i
     // keys after it would never change the order, so the first click starts afresh.
     QString major = currentSortExpr.section(QLatin1Char(','), 0, 0).trimmed().section(QLatin1Char(' '), 0, 0);
     major.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    if (currentSortExpr.trimmed().isEmpty() || major == u"序号")
+    if (currentSortExpr.trimmed().isEmpty() || major == Col::Serial)
         return key;
     return currentSortExpr + QLatin1Char(',') + key;
 }

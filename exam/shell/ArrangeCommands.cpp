@@ -6,6 +6,8 @@
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 #include "base/CommandFrame.h"
+#include "base/CommandNames.h"
+#include "db/ColumnNames.h"
 #include "MainForm.h"
 #include "base/Prompter.h"
 
@@ -61,21 +63,21 @@ void showCapacity(ExamAdmin &admin)
 
 void wireArrangeCommands(MainForm &form)
 {
-    const QString reg = QStringLiteral("Reg");
+    const QString &reg = Table::Reg;
     // Numbering re-sorts the rows, which would drop unsaved edits: it asks too.
-    wire(form, QStringLiteral("AutoGenerateExamNum"), reg, true,
+    wire(form, Cmd::AutoGenerateExamNum, reg, true,
          [](ExamAdmin &a, ExamGrid &g) { a.AutoGenerateExamNum(g); });
-    wire(form, QStringLiteral("GenerateExamNum"), reg, false, [](ExamAdmin &a, ExamGrid &g) { a.GenerateExamNum(g); });
-    wire(form, QStringLiteral("AutoArrangeTimeRoom"), reg, true,
+    wire(form, Cmd::GenerateExamNum, reg, false, [](ExamAdmin &a, ExamGrid &g) { a.GenerateExamNum(g); });
+    wire(form, Cmd::AutoArrangeTimeRoom, reg, true,
          [](ExamAdmin &a, ExamGrid &g) { a.AutoArrangeTimeRoom(g); });
-    wire(form, QStringLiteral("AutoArrangeMixedTimeRoom"), reg, true,
+    wire(form, Cmd::AutoArrangeMixedTimeRoom, reg, true,
          [](ExamAdmin &a, ExamGrid &g) { a.AutoArrangeMixedTimeRoom(g); });
-    wire(form, QStringLiteral("ArrangeExamRoom"), reg, false,
+    wire(form, Cmd::ArrangeExamRoom, reg, false,
          [](ExamAdmin &a, ExamGrid &g) { a.ArrangeExamRoom(g, -1, -1, true); });
-    wire(form, QStringLiteral("ArrangeExamTime"), reg, false,
+    wire(form, Cmd::ArrangeExamTime, reg, false,
          [](ExamAdmin &a, ExamGrid &g) { a.ArrangeExamTime(g, -1, -1, true); });
 
-    wire(form, QStringLiteral("InitRoom"), QStringLiteral("Room"), false, [&form](ExamAdmin &a, ExamGrid &g) {
+    wire(form, Cmd::InitRoom, Table::Room, false, [&form](ExamAdmin &a, ExamGrid &g) {
         a.InitRoom(g);
         FlexGrid *flex = g.grid();
         if (flex->rows() > 1)
@@ -84,14 +86,14 @@ void wireArrangeCommands(MainForm &form)
     });
     // Both windows show the capacity: the room window's toolbar button carries
     // the slot window's command name.
-    const QString roomOrTime = QStringLiteral("Room|[Time]");
-    wire(form, QStringLiteral("GetRoomTimeCapacity"), roomOrTime, true,
+    const QString roomOrTime = Table::Room + QLatin1Char('|') + Table::Time;
+    wire(form, Cmd::GetRoomTimeCapacity, roomOrTime, true,
          [](ExamAdmin &a, ExamGrid &) { showCapacity(a); });
-    wire(form, QStringLiteral("InitTime"), QStringLiteral("[Time]"), false,
+    wire(form, Cmd::InitTime, Table::Time, false,
          [](ExamAdmin &a, ExamGrid &g) { a.InitTime(g); });
-    wire(form, QStringLiteral("GetTimeRoomCapacity"), roomOrTime, true,
+    wire(form, Cmd::GetTimeRoomCapacity, roomOrTime, true,
          [](ExamAdmin &a, ExamGrid &) { showCapacity(a); });
-    wire(form, QStringLiteral("GetNextExamNum"), QStringLiteral("Num"), false, [](ExamAdmin &a, ExamGrid &g) {
+    wire(form, Cmd::GetNextExamNum, Table::Num, false, [](ExamAdmin &a, ExamGrid &g) {
         a.GetNextExamNum(g, QStringLiteral("单科"));
         a.GetNextExamNum(g, QStringLiteral("双科"));
     });

@@ -7,6 +7,8 @@
 #include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
 #include "base/CommandFrame.h"
+#include "base/CommandNames.h"
+#include "db/ColumnNames.h"
 #include "MainForm.h"
 #include "base/Prompter.h"
 
@@ -68,36 +70,36 @@ PrintPreview *wireDocumentCommands(MainForm &form)
     QObject::connect(&form, &QObject::destroyed, preview, [preview] { delete preview; });
     form.ExamAdmin1().Init(&preview->myp());
     const Wiring w{form, *preview};
-    const QString reg = QStringLiteral("Reg");
-    const QString view = QStringLiteral("MarkReg");
-    const QString layout = QStringLiteral("CertPrt");
+    const QString &reg = Table::Reg;
+    const QString &view = Table::MarkReg;
+    const QString &layout = Table::CertPrt;
     using W = Wiring;
 
-    w.wire(QStringLiteral("PrintAdmissionTicket"), reg, W::ShowsPreview,
+    w.wire(Cmd::PrintAdmissionTicket, reg, W::ShowsPreview,
            [](ExamAdmin &a, ExamGrid &g) { a.PrintAdmissionTicket(g); });
-    w.wire(QStringLiteral("PrintSignatureTable1"), reg, W::ShowsPreview | W::AsksSave,
+    w.wire(Cmd::PrintSignatureTable1, reg, W::ShowsPreview | W::AsksSave,
            [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable1(g); });
-    w.wire(QStringLiteral("PrintSignatureTable2"), reg, W::ShowsPreview | W::AsksSave,
+    w.wire(Cmd::PrintSignatureTable2, reg, W::ShowsPreview | W::AsksSave,
            [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable2(g); });
-    w.wire(QStringLiteral("PrintCertification1"), view, W::ShowsPreview,
+    w.wire(Cmd::PrintCertification1, view, W::ShowsPreview,
            [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification1(g); });
-    w.wire(QStringLiteral("PrintCertification2"), view, W::ShowsPreview,
+    w.wire(Cmd::PrintCertification2, view, W::ShowsPreview,
            [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification2(g); });
-    w.wire(QStringLiteral("AutoGenCertNum"), view, W::Plain, [](ExamAdmin &a, ExamGrid &g) { a.AutoGenCertNum(g); });
-    w.wire(QStringLiteral("AutoSetCertDate"), view, W::Plain, [](ExamAdmin &a, ExamGrid &g) {
+    w.wire(Cmd::AutoGenCertNum, view, W::Plain, [](ExamAdmin &a, ExamGrid &g) { a.AutoGenCertNum(g); });
+    w.wire(Cmd::AutoSetCertDate, view, W::Plain, [](ExamAdmin &a, ExamGrid &g) {
         // DateSelector: a click on a day sets it and closes the picker.
         const std::optional<QDate> day =
             Prompter::current()->chooseDate(QStringLiteral("日期选择"), QDate::currentDate());
         if (day && day->isValid())
             a.AutoSetCertDate(g, *day);
     });
-    w.wire(QStringLiteral("SetCertPagerSize"), layout, W::Plain,
+    w.wire(Cmd::SetCertPagerSize, layout, W::Plain,
            [](ExamAdmin &a, ExamGrid &g) { a.SetCertPagerSize(g); });
-    w.wire(QStringLiteral("PrintCertTest"), layout, W::ShowsPreview,
+    w.wire(Cmd::PrintCertTest, layout, W::ShowsPreview,
            [](ExamAdmin &a, ExamGrid &g) { a.PrintCertTest(g); });
 
     MainForm *f = &form;
-    form.wireCommand(QStringLiteral("CertAuthority"), [f] {
+    form.wireCommand(Cmd::CertAuthority, [f] {
         CommandFrame::run([f] {
             Connection &c = f->AppConnection();
             const QString answer = Prompter::current()->inputBox(
@@ -108,8 +110,8 @@ PrintPreview *wireDocumentCommands(MainForm &form)
             Prompter::current()->message(QStringLiteral("你已将发证机关设为“%1”！").arg(answer.trimmed()), appTitle());
         });
     });
-    if (!form.isCommandWired(QStringLiteral("Prt"))) {
-        form.wireCommand(QStringLiteral("Prt"), [preview] {
+    if (!form.isCommandWired(Cmd::Prt)) {
+        form.wireCommand(Cmd::Prt, [preview] {
             CommandFrame::run([preview] {
                 if (preview->myp().OpenReport(QString()))
                     preview->showForDocument();
