@@ -1,5 +1,7 @@
 # kvo_add_test(NAME tst_foo SOURCES tst_foo.cpp LIBS kvocore [GUI])
-# One executable per feature, run by CTest. Widgets run offscreen.
+# One executable per feature, run by CTest. Widgets run offscreen; a command
+# or menu name the menus do not define stops the test (KVO_STRICT_NAMES,
+# exam/base/CommandNames.h).
 function(kvo_add_test)
     cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
@@ -10,6 +12,6 @@ function(kvo_add_test)
         KVO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KVO_STRICT_NAMES=1"
         TIMEOUT 300)
 endfunction()

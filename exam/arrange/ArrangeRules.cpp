@@ -1,6 +1,7 @@
 #include "ArrangeRules.h"
 
 #include "base/Answers.h"
+#include "db/ColumnNames.h"
 
 namespace ArrangeRules {
 
@@ -20,7 +21,7 @@ bool rangeHolds(const QString &start, const QString &last, int count)
 
 QString withSubjectFirst(const QString &sortExpr)
 {
-    const QString key = QStringLiteral("会计基础 Asc");
+    const QString key = Col::Basics + QStringLiteral(" Asc");
     return sortExpr.trimmed().isEmpty() ? key : key + QLatin1Char(',') + sortExpr;
 }
 

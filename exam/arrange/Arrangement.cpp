@@ -5,6 +5,9 @@
 #include "ArrangeLog.h"
 #include "ArrangeRules.h"
 
+#include "base/MessageTitles.h"
+#include "db/ColumnNames.h"
+
 #include "db/RecordSet.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
@@ -15,7 +18,7 @@
 
 namespace {
 
-const QString kSubject = QStringLiteral("会计基础");
+const QString &kSubject = Col::Basics;
 
 int seatsOf(const RecordSet &rooms)
 {
@@ -77,7 +80,7 @@ void showSuccess()
 
 void ExamAdmin::showShortage(int count, bool withCancel)
 {
-    Prompter::current()->message(ArrangeRules::shortageText(count), QStringLiteral("警告"),
+    Prompter::current()->message(ArrangeRules::shortageText(count), Title::Warning,
                                  withCancel ? Prompter::Buttons::OkCancel : Prompter::Buttons::Ok,
                                  Prompter::Icon::Warning);
 }
@@ -201,7 +204,7 @@ ArrangeOutcome ExamAdmin::AutoArrangeTimeRoom(ExamGrid &grid)
     grid.Sort(ArrangeRules::withSubjectFirst(grid.SortExpr()));
     grid.setModified(true);
     if (Prompter::current()->message(QStringLiteral("已按“会计基础”排序，继续编排点“是”，否则点“取消”。"),
-                                     QStringLiteral("询问"), Prompter::Buttons::OkCancel, Prompter::Icon::Question)
+                                     Title::Ask, Prompter::Buttons::OkCancel, Prompter::Icon::Question)
         != Prompter::Answer::Ok)
         return ArrangeOutcome::Cancelled;
 

@@ -1,15 +1,12 @@
 #include "BoundGrid.h"
 
 #include "db/Connection.h"
+#include "db/ColumnNames.h"
 
 void BoundGrid::bindBatch(Connection &c, const QString &batch)
 {
-    m_exam.Init(&m_flex, &c, QStringLiteral("Reg"),
-                  QStringLiteral("[ID],[准考证号],[身份证号],[姓名],[性别],[考点编号],[考点名称],[考点地址],[考点教室],"
-                                 "[座位号],[考试日期],[考试时间],[会计基础],[财经法规与会计职业道德],[行政区划编号],"
-                                 "[团体编号],[报名点名称]"),
-                  QStringLiteral("[报名批次名称]=?"), {batch});
-    m_exam.Sort(QStringLiteral("序号 Asc"));
+    m_exam.Init(&m_flex, &c, Table::Reg, Fields::RegWindow, QStringLiteral("[报名批次名称]=?"), {batch});
+    m_exam.Sort(Order::BySerial);
     m_flex.setEditable(FlexGrid::EditableNone);
     m_isBatch = true;
 }
@@ -27,5 +24,5 @@ void BoundGrid::save()
 {
     m_exam.Save();
     if (m_isBatch)
-        m_exam.AutoIncrement(QStringLiteral("序号"), m_exam.SortExpr());
+        m_exam.AutoIncrement(Col::Serial, m_exam.SortExpr());
 }

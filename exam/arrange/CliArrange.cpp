@@ -7,6 +7,7 @@
 #include "BoundGrid.h"
 #include "ExamAdmin.h"
 
+#include "db/ColumnNames.h"
 #include "db/Connection.h"
 #include "db/VerbDatabase.h"
 #include "base/Answers.h"
@@ -153,7 +154,7 @@ int arrangeVerb(CliContext &ctx)
             return 1;
         if (o.given(QStringLiteral("shuffle"))) {
             // As the registration window's "乱序": a random 序号 for every row, then that order.
-            g.grid().RandomizeRows(QStringLiteral("序号"));
+            g.grid().RandomizeRows(Col::Serial);
             g.grid().DataRefresh();
         }
         const ArrangeOutcome done =

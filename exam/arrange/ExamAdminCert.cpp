@@ -3,6 +3,9 @@
 #include "ArrangeRules.h"
 #include "ExamAdmin.h"
 
+#include "base/MessageTitles.h"
+#include "db/ColumnNames.h"
+
 #include "db/Connection.h"
 #include "grid/ExamGrid.h"
 #include "base/Prompter.h"
@@ -24,14 +27,14 @@ bool atLeast60(const QVariant &mark)
 
 bool askOverwrite(const QString &question)
 {
-    return Prompter::current()->message(question, QStringLiteral("询问"), Prompter::Buttons::YesNo,
+    return Prompter::current()->message(question, Title::Ask, Prompter::Buttons::YesNo,
                                         Prompter::Icon::Question)
         == Prompter::Answer::Yes;
 }
 
 const QString KindCol = QStringLiteral("报考类型");
-const QString BasicsCol = QStringLiteral("会计基础");
-const QString LawCol = QStringLiteral("财经法规及会计职业道德");
+const QString &BasicsCol = Col::Basics;
+const QString &LawCol = Col::ViewLaw;
 
 bool rowPasses(const RecordSet &rs)
 {
@@ -71,7 +74,7 @@ ArrangeOutcome ExamAdmin::AutoGenCertNum(ExamGrid &grid)
     }
     if (!ArrangeRules::rangeHolds(next, last, needed)) {
         Prompter::current()->message(QStringLiteral("剩下的证书编号不够用，请重新设置合格证书编号后再执行此操作！"),
-                                     QStringLiteral("警告"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+                                     Title::Warning, Prompter::Buttons::Ok, Prompter::Icon::Warning);
         return ArrangeOutcome::Shortage;
     }
 
@@ -80,7 +83,7 @@ ArrangeOutcome ExamAdmin::AutoGenCertNum(ExamGrid &grid)
         const QString setNumber = QStringLiteral("update [Reg] set [合格证书编号] = ? where [准考证号] = ?");
         const QString clearNumber = QStringLiteral("update [Reg] set [合格证书编号] = null where [准考证号] = ?");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QVariant examNumber = rs.value(QStringLiteral("准考证号"));
+            const QVariant examNumber = rs.value(Col::ExamNumber);
             if (!rowPasses(rs)) {
                 c.execute(clearNumber, {examNumber});
             } else if (overwrite || rs.value(QStringLiteral("合格证书编号")).isNull()) {
@@ -92,7 +95,7 @@ ArrangeOutcome ExamAdmin::AutoGenCertNum(ExamGrid &grid)
         t.commit();
     }
     grid.DataRefresh();
-    Prompter::current()->message(QStringLiteral("已成功生成合格证书编号"), QStringLiteral("提示"));
+    Prompter::current()->message(QStringLiteral("已成功生成合格证书编号"), Title::Notice);
     return ArrangeOutcome::Done;
 }
 
@@ -110,7 +113,7 @@ ArrangeOutcome ExamAdmin::AutoSetCertDate(ExamGrid &grid, const QDate &dt)
     {
         Transaction t(c);
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QVariant examNumber = rs.value(QStringLiteral("准考证号"));
+            const QVariant examNumber = rs.value(Col::ExamNumber);
             if (!rowPasses(rs))
                 c.execute(QStringLiteral("update [Reg] set [发证日期] = null where [准考证号] = ?"), {examNumber});
             else if (overwrite || rs.value(QStringLiteral("发证日期")).isNull())
@@ -119,6 +122,6 @@ ArrangeOutcome ExamAdmin::AutoSetCertDate(ExamGrid &grid, const QDate &dt)
         t.commit();
     }
     grid.DataRefresh();
-    Prompter::current()->message(QStringLiteral("已成功生成发证日期"), QStringLiteral("提示"));
+    Prompter::current()->message(QStringLiteral("已成功生成发证日期"), Title::Notice);
     return ArrangeOutcome::Done;
 }

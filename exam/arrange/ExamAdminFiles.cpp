@@ -3,6 +3,8 @@
 
 #include "ExamAdmin.h"
 
+#include "base/MessageTitles.h"
+
 #include "db/Backup.h"
 #include "db/Connection.h"
 #include "base/KvoError.h"
@@ -34,7 +36,7 @@ bool ExamAdmin::Download(const QString &path, const QString &typeName)
             target += typeName;
         if (!QFileInfo::exists(target))
             break;
-        const Prompter::Answer a = p->message(QStringLiteral("文件已存在，覆盖吗？"), QStringLiteral("询问"),
+        const Prompter::Answer a = p->message(QStringLiteral("文件已存在，覆盖吗？"), Title::Ask,
                                               Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
         if (a == Prompter::Answer::Yes)
             break;

@@ -5,6 +5,7 @@
 #include "ArrangeLog.h"
 
 #include "db/Connection.h"
+#include "db/ColumnNames.h"
 #include "db/RecordSet.h"
 #include "grid/CellFormat.h"
 #include "grid/ExamGrid.h"
@@ -94,7 +95,7 @@ void ExamAdmin::InitRoom(ExamGrid &grid)
         grid.AddRows(n);
         const int last = g->rows() - 1;
         Extract(cent, grid, first, last);
-        GenerateSerialNumStr(QStringLiteral("01"), QStringLiteral("试室号"), first, last, grid);
+        GenerateSerialNumStr(QStringLiteral("01"), Col::RoomNumber, first, last, grid);
         first = last + 1;
     }
     grid.setModified(true);

@@ -4,6 +4,9 @@
 
 #include "ArrangeRules.h"
 
+#include "base/MessageTitles.h"
+#include "db/ColumnNames.h"
+
 #include "db/Connection.h"
 #include "base/KvoError.h"
 #include "db/RecordSet.h"
@@ -16,12 +19,12 @@
 
 namespace {
 
-const QString kNumberColumn = QStringLiteral("准考证号");
+const QString kNumberColumn = Col::ExamNumber;
 
 void warnRangeExhausted()
 {
     Prompter::current()->message(QStringLiteral("剩下的考号不够用，请重新设置考号后再执行此操作！"),
-                                 QStringLiteral("警告"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+                                 Title::Warning, Prompter::Buttons::Ok, Prompter::Icon::Warning);
 }
 
 int headerColumn(FlexGrid *g, const QString &name)
@@ -40,9 +43,9 @@ int ExamAdmin::FindGroupEndRow(ExamGrid &grid, int startRow, const QString &colN
     QString name = colName;
     if (name.isEmpty()) {
         name = majorSortColumn(grid.SortExpr());
-        if (name.isEmpty() || name == u"序号") {
+        if (name.isEmpty() || name == Col::Serial) {
             Prompter::current()->message(
-                QStringLiteral("还没排序,请选择你要分类编排的列排序，再执行此操作！"), QStringLiteral("错误"),
+                QStringLiteral("还没排序,请选择你要分类编排的列排序，再执行此操作！"), Title::Error,
                 Prompter::Buttons::Ok, Prompter::Icon::Critical);
             return -1;
         }
@@ -68,14 +71,14 @@ ArrangeOutcome ExamAdmin::AutoGenerateExamNum(ExamGrid &grid)
     grid.Sort(ArrangeRules::withSubjectFirst(grid.SortExpr()));
     grid.setModified(true);
     if (Prompter::current()->message(QStringLiteral("已按“会计基础”排序，继续编排点“确定”，否则点“取消”。"),
-                                     QStringLiteral("询问"), Prompter::Buttons::OkCancel, Prompter::Icon::Question)
+                                     Title::Ask, Prompter::Buttons::OkCancel, Prompter::Icon::Question)
         != Prompter::Answer::Ok)
         return ArrangeOutcome::Cancelled;
 
     // Whatever null, "0" or other values the single-subject rows hold, they
     // take single-subject numbers, and only they do.
     FlexGrid *g = grid.grid();
-    const int subjectCol = headerColumn(g, QStringLiteral("会计基础"));
+    const int subjectCol = headerColumn(g, Col::Basics);
     QList<int> kinds[2];  // row lists: single, double
     for (int r = 1; r < g->rows(); ++r) {
         const bool dbl = subjectCol > 0 && ArrangeRules::isDoubleSubject(g->TextMatrix(r, subjectCol));

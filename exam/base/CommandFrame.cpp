@@ -2,6 +2,7 @@
 
 #include "KvoError.h"
 #include "Prompter.h"
+#include "MessageTitles.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -74,7 +75,7 @@ bool CommandFrame::askSaveFirst(bool modified, const Step &save)
 {
     if (!modified)
         return true;
-    const auto answer = Prompter::current()->message(saveQuestionText(), QStringLiteral("询问"),
+    const auto answer = Prompter::current()->message(saveQuestionText(), Title::Ask,
                                                      Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
     switch (answer) {
     case Prompter::Answer::Yes:

@@ -1,5 +1,7 @@
 #include "GetFileName.h"
 
+#include "base/MessageTitles.h"
+
 namespace GetFileName {
 
 namespace {
@@ -52,7 +54,7 @@ QString ChooseFile(const Filter &filter)
 
 QString ChooseSaveFile(const Filter &filter)
 {
-    return Prompter::current()->chooseSaveFile(QStringLiteral("保存"), filter.isEmpty() ? allFilesFilter() : filter);
+    return Prompter::current()->chooseSaveFile(Title::Save, filter.isEmpty() ? allFilesFilter() : filter);
 }
 
 } // namespace GetFileName

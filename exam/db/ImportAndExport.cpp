@@ -11,6 +11,7 @@
 #include "SqlName.h"
 #include "Statement.h"
 #include "base/Prompter.h"
+#include "base/MessageTitles.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -218,7 +219,7 @@ ExportOutcome ExportRecordsetToExcel(const RecordSet &rs, const QString &baseNam
 {
     Prompter *p = Prompter::current();
     if (rs.isOpen() && rs.recordCount() < 1 && !blankRowWhenEmpty) {
-        p->message(QStringLiteral("没有可导出的记录!"), QStringLiteral("提示"), Prompter::Buttons::Ok,
+        p->message(QStringLiteral("没有可导出的记录!"), Title::Notice, Prompter::Buttons::Ok,
                    Prompter::Icon::Information);
         return ExportOutcome::NoRecords;
     }
@@ -226,7 +227,7 @@ ExportOutcome ExportRecordsetToExcel(const RecordSet &rs, const QString &baseNam
     const QString fileName = newExportFileName(baseName);
     if (!rs.isOpen() || !writeRecordset(rs, fileName, blankRowWhenEmpty, &error)) {
         qCWarning(lcDb) << "export failed:" << error;
-        p->message(QStringLiteral("无有效数据或 Excel 未安装！"), QStringLiteral("错误"), Prompter::Buttons::Ok,
+        p->message(QStringLiteral("无有效数据或 Excel 未安装！"), Title::Error, Prompter::Buttons::Ok,
                    Prompter::Icon::Information);
         return ExportOutcome::Failed;
     }
@@ -234,7 +235,7 @@ ExportOutcome ExportRecordsetToExcel(const RecordSet &rs, const QString &baseNam
         return ExportOutcome::Opened;
     p->message(QStringLiteral("工作簿已导出到“%1”，但没有找到可以打开它的程序，请另行打开。")
                    .arg(QDir::toNativeSeparators(fileName)),
-               QStringLiteral("提示"), Prompter::Buttons::Ok, Prompter::Icon::Information);
+               Title::Notice, Prompter::Buttons::Ok, Prompter::Icon::Information);
     return ExportOutcome::Written;
 }
 

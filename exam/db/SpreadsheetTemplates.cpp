@@ -1,4 +1,5 @@
 #include "SpreadsheetTemplates.h"
+#include "ColumnNames.h"
 #include "SpreadsheetImport.h"
 #include "SqlName.h"
 #include "SpreadsheetXlsWriter.h"
@@ -8,22 +9,17 @@
 const QList<SpreadsheetImportList> &spreadsheetImportLists()
 {
     static const QList<SpreadsheetImportList> lists = {
-        {QStringLiteral("Reg"), QStringLiteral("[身份证号],[姓名],[性别],[会计基础],[财经法规与会计职业道德],[报名点名称]"), true},
-        {QStringLiteral("Mark"), QStringLiteral("[证件],[准考证],[姓名],[科目],[成绩]"), true},
-        {QStringLiteral("Cent"), QStringLiteral("[考点编号],[考点名称],[地址],[试室数量]"), true},
-        {QStringLiteral("Room"), QStringLiteral("[考点编号],[考点名称],[地址],[试室号],[试室人数]"), true},
-        {QStringLiteral("[Date]"), QStringLiteral("[考试日期],[时段]"), true},
-        {QStringLiteral("[Sect]"), QStringLiteral("[时段],[开始时间],[单科结束时间],[双科结束时间]"), true},
-        {QStringLiteral("[Time]"), QStringLiteral("[考试日期],[时段],[开始时间],[单科结束时间],[双科结束时间]"), true},
+        {Table::Reg, Fields::RegImport, true},
+        {Table::Mark, Fields::MarkImport, true},
+        {Table::Cent, Fields::Cent, true},
+        {Table::Room, Fields::Room, true},
+        {Table::Date, Fields::Date, true},
+        {Table::Sect, Fields::Sect, true},
+        {Table::Time, Fields::Time, true},
         // These windows import nothing; the command line may.
-        {QStringLiteral("Num"), QStringLiteral("[类型],[开始考号],[结束考号]"), false},
-        {QStringLiteral("CertNum"), QStringLiteral("[开始编号],[结束编号]"), false},
-        {QStringLiteral("CertPrt"),
-         QStringLiteral("类型, 姓名左边距, 姓名上边距, 性别左边距, 性别上边距, 身份证号左边距, 身份证号上边距, "
-                        "证书编号左边距, 证书编号上边距, 考试年份左边距, 考试年份上边距, 发证机关左边距, "
-                        "发证机关上边距, 发证年份左边距, 发证年份上边距, 发证月份左边距, 发证月份上边距, "
-                        "发证日左边距, 发证日上边距,字体大小, 页面大小"),
-         false},
+        {Table::Num, Fields::Num, false},
+        {Table::CertNum, Fields::CertNum, false},
+        {Table::CertPrt, Fields::CertPrt, false},
     };
     return lists;
 }

@@ -7,6 +7,7 @@
 
 #include "arrange/ExamAdmin.h"
 #include "base/KvoError.h"
+#include "db/ColumnNames.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 #include "base/Prompter.h"
@@ -128,8 +129,8 @@ DocumentOutcome ExamAdmin::printCertifications(ExamGrid &grid, const QString &ki
             break;
         const QDate date = issueDate(issued);
         const auto number = [&date](int v) { return date.isValid() ? QString::number(v) : QString(); };
-        PrintCert(layout, fieldText(rs, QStringLiteral("姓名")), fieldText(rs, QStringLiteral("性别")),
-                  fieldText(rs, QStringLiteral("身份证号")), fieldText(rs, QStringLiteral("合格证书编号")),
+        PrintCert(layout, fieldText(rs, Col::Name), fieldText(rs, Col::Sex),
+                  fieldText(rs, Col::IdNumber), fieldText(rs, Col::CertNumber),
                   fieldText(rs, QStringLiteral("考试日期")).left(4), authority, number(date.year()),
                   number(date.month()), number(date.day()));
     }

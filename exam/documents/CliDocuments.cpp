@@ -7,6 +7,7 @@
 
 #include "arrange/BoundGrid.h"
 #include "arrange/ExamAdmin.h"
+#include "db/ColumnNames.h"
 #include "db/Connection.h"
 #include "db/VerbDatabase.h"
 #include "grid/ExamGrid.h"
@@ -51,14 +52,11 @@ struct MarkView
             ctx.err << "kvo-cli: 请给出 --reg-batch 或 --mark-batch 之一\n";
             return false;
         }
-        const QString column = byReg ? QStringLiteral("报名批次名称") : QStringLiteral("成绩批次名称");
+        const QString column = byReg ? Col::RegBatch : Col::MarkBatch;
         const QString batch = o.values.value(byReg ? QStringLiteral("reg-batch") : QStringLiteral("mark-batch"));
-        grid.Init(&flex, &c, QStringLiteral("MarkReg"),
-                  QStringLiteral("[准考证号],[身份证号],[姓名],[性别],[报考类型],[会计基础],[财经法规及会计职业道德],"
-                                 "[合格证书编号],[发证日期],[报名点名称],[考点编号],[考点名称],[考点地址],[考点教室],"
-                                 "[座位号],[考试日期],[考试时间],[行政区划编号],[团体编号]"),
-                  QLatin1Char('[') + column + QStringLiteral("]=?"), {batch});
-        grid.Sort(QStringLiteral("序号 Asc"));
+        grid.Init(&flex, &c, Table::MarkReg, Fields::MarkRegWindow, QLatin1Char('[') + column + QStringLiteral("]=?"),
+                  {batch});
+        grid.Sort(Order::BySerial);
         if (grid.RS->recordCount() == 0) {
             ctx.err << "批次“" << batch << "”没有考生。\n";
             return false;

@@ -1,5 +1,7 @@
 #include "DocumentRules.h"
 
+#include "db/ColumnNames.h"
+
 #include "db/RecordSet.h"
 
 #include <QDate>
@@ -34,7 +36,7 @@ QString ticketCategory(const QString &basics, const QString &law)
 
 QString signInKind(const RecordSet &rs)
 {
-    return fieldText(rs, QStringLiteral("会计基础")) + fieldText(rs, QStringLiteral("财经法规与会计职业道德"));
+    return fieldText(rs, Col::Basics) + fieldText(rs, Col::RegLaw);
 }
 
 QString groupKey(const RecordSet &rs)

@@ -1,6 +1,7 @@
 #include "CliFiles.h"
 
 #include "db/Backup.h"
+#include "db/ColumnNames.h"
 #include "db/Connection.h"
 #include "db/DataFile.h"
 #include "db/ImportAndExport.h"
@@ -28,12 +29,11 @@ std::optional<TableArg> tableArg(const QString &word)
 {
     const QString w = word.toLower();
     if (w == u"reg")
-        return TableArg{QStringLiteral("Reg"), BatchKind::Reg};
+        return TableArg{Table::Reg, BatchKind::Reg};
     if (w == u"mark")
-        return TableArg{QStringLiteral("Mark"), BatchKind::Mark};
-    static const QStringList settings{QStringLiteral("Cent"), QStringLiteral("Room"),    QStringLiteral("[Date]"),
-                                      QStringLiteral("[Sect]"), QStringLiteral("[Time]"), QStringLiteral("Num"),
-                                      QStringLiteral("CertNum"), QStringLiteral("CertPrt")};
+        return TableArg{Table::Mark, BatchKind::Mark};
+    static const QStringList settings{Table::Cent, Table::Room, Table::Date,    Table::Sect,
+                                      Table::Time, Table::Num,  Table::CertNum, Table::CertPrt};
     for (const QString &t : settings) {
         if (SqlName::unquoted(t).toLower() == w)
             return TableArg{t, std::nullopt};
@@ -90,7 +90,7 @@ int importVerb(CliContext &ctx)
             c.scalar(QStringLiteral("select coalesce(max(rowid), 0) from ") + table->tableName).toLongLong();
         for (const QString &file : args.mid(1)) {
             const ImportAndExport::FileImport done = ImportAndExport::importFile(c, table->tableName, list->columnList, file,
-                                                                            table->batch ? QStringLiteral("序号") : QString());
+                                                                            table->batch ? Col::Serial : QString());
             if (done.ok()) {
                 ctx.out << QFileInfo(file).fileName() << ": " << done.rows << " 行\n";
                 total += done.rows;
@@ -113,7 +113,7 @@ int exportVerb(CliContext &ctx)
     const bool parsed = parseBatchOption(ctx, o, &batch);
     const QStringList &args = o.words;
     const bool examSys = !args.isEmpty() && args.first().compare(u"examsys", Qt::CaseInsensitive) == 0;
-    const std::optional<TableArg> table = examSys ? TableArg{QStringLiteral("Reg"), BatchKind::Reg}
+    const std::optional<TableArg> table = examSys ? TableArg{Table::Reg, BatchKind::Reg}
                                           : args.isEmpty() ? std::nullopt
                                                            : tableArg(args.first());
     if (!parsed || !table || args.size() != 2 || (table->batch.has_value() != batch.has_value())) {

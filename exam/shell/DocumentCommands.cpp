@@ -7,6 +7,8 @@
 #include "arrange/ExamAdmin.h"
 #include "grid/ExamGrid.h"
 #include "base/CommandFrame.h"
+#include "base/CommandNames.h"
+#include "db/ColumnNames.h"
 #include "MainForm.h"
 #include "base/Prompter.h"
 
@@ -36,38 +38,38 @@ PrintPreview *wireDocumentCommands(MainForm &form)
     auto *preview = new PrintPreview(form.ExamAdmin1());
     QObject::connect(&form, &QObject::destroyed, preview, [preview] { delete preview; });
     form.ExamAdmin1().Init(&preview->myp());
-    const QString reg = QStringLiteral("Reg");
-    const QString view = QStringLiteral("MarkReg");
-    const QString layout = QStringLiteral("CertPrt");
+    const QString &reg = Table::Reg;
+    const QString &view = Table::MarkReg;
+    const QString &layout = Table::CertPrt;
     using GridCommands::wire;
     using Save = GridCommands::Save;
 
-    wire(form, QStringLiteral("PrintAdmissionTicket"), reg, Save::NotAsked,
+    wire(form, Cmd::PrintAdmissionTicket, reg, Save::NotAsked,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintAdmissionTicket(g); }));
-    wire(form, QStringLiteral("PrintSignatureTable1"), reg, Save::AskedFirst,
+    wire(form, Cmd::PrintSignatureTable1, reg, Save::AskedFirst,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable1(g); }));
-    wire(form, QStringLiteral("PrintSignatureTable2"), reg, Save::AskedFirst,
+    wire(form, Cmd::PrintSignatureTable2, reg, Save::AskedFirst,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable2(g); }));
-    wire(form, QStringLiteral("PrintCertification1"), view, Save::NotAsked,
+    wire(form, Cmd::PrintCertification1, view, Save::NotAsked,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification1(g); }));
-    wire(form, QStringLiteral("PrintCertification2"), view, Save::NotAsked,
+    wire(form, Cmd::PrintCertification2, view, Save::NotAsked,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification2(g); }));
-    wire(form, QStringLiteral("AutoGenCertNum"), view, Save::NotAsked,
+    wire(form, Cmd::AutoGenCertNum, view, Save::NotAsked,
          [](ExamAdmin &a, ExamGrid &g) { a.AutoGenCertNum(g); });
-    wire(form, QStringLiteral("AutoSetCertDate"), view, Save::NotAsked, [](ExamAdmin &a, ExamGrid &g) {
+    wire(form, Cmd::AutoSetCertDate, view, Save::NotAsked, [](ExamAdmin &a, ExamGrid &g) {
         // DateSelector: a click on a day sets it and closes the picker.
         const std::optional<QDate> day =
             Prompter::current()->chooseDate(QStringLiteral("日期选择"), QDate::currentDate());
         if (day && day->isValid())
             a.AutoSetCertDate(g, *day);
     });
-    wire(form, QStringLiteral("SetCertPagerSize"), layout, Save::NotAsked,
+    wire(form, Cmd::SetCertPagerSize, layout, Save::NotAsked,
          [](ExamAdmin &a, ExamGrid &g) { a.SetCertPagerSize(g); });
-    wire(form, QStringLiteral("PrintCertTest"), layout, Save::NotAsked,
+    wire(form, Cmd::PrintCertTest, layout, Save::NotAsked,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCertTest(g); }));
 
     MainForm *f = &form;
-    form.wireCommand(QStringLiteral("CertAuthority"), [f] {
+    form.wireCommand(Cmd::CertAuthority, [f] {
         CommandFrame::run([f] {
             Connection &c = f->AppConnection();
             const QString answer = Prompter::current()->inputBox(
@@ -78,8 +80,8 @@ PrintPreview *wireDocumentCommands(MainForm &form)
             Prompter::current()->message(QStringLiteral("你已将发证机关设为“%1”！").arg(answer.trimmed()), appTitle());
         });
     });
-    if (!form.isCommandWired(QStringLiteral("Prt"))) {
-        form.wireCommand(QStringLiteral("Prt"), [preview] {
+    if (!form.isCommandWired(Cmd::Prt)) {
+        form.wireCommand(Cmd::Prt, [preview] {
             CommandFrame::run([preview] {
                 if (preview->myp().OpenReport(QString()))
                     preview->showForDocument();

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "windows/MainMenus.h"
+#include "base/CommandNames.h"
 #include "base/Prompter.h"
 #include "windows/ToolbarIcons.h"
 
@@ -52,13 +53,13 @@ MainForm::MainForm(QWidget *parent) : QMainWindow(parent)
 {
     s_instance = this;
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Examora"));
+    setWindowTitle(appTitle());
     setWindowIcon(ToolbarIcons::icon(QStringLiteral("cert")));
     resize(1200, 800);
 
     m_menus = new MainMenus(this);
     connect(m_menus, &MainMenus::commandTriggered, this, &MainForm::runCommand);
-    connect(m_menus->menu(QStringLiteral("Windows")), &QMenu::aboutToShow, this, &MainForm::fillWindowsMenu);
+    connect(m_menus->menu(MenuName::Windows), &QMenu::aboutToShow, this, &MainForm::fillWindowsMenu);
 
     m_workspace = new Workspace(this);
     m_workspace->setObjectName(QStringLiteral("Workspace"));
@@ -285,7 +286,7 @@ bool MainForm::CloseWindowByCaption(const QString &caption)
 
 void MainForm::fillWindowsMenu()
 {
-    QMenu *menu = m_menus->menu(QStringLiteral("Windows"));
+    QMenu *menu = m_menus->menu(MenuName::Windows);
     menu->clear();
     const auto subs = m_workspace->subWindowList(QMdiArea::CreationOrder);
     int n = 0;

@@ -79,9 +79,11 @@ public:
     void EditCurrentMenu() override;
 
     // Runs a command by name, as its menu item, toolbar button or a child
-    // toolbar button does. Commands not yet wired do nothing.
+    // toolbar button does. Commands not yet wired do nothing; a name the
+    // menus do not define is reported (Names::reportUnknown).
     void runCommand(const QString &name) override;
-    bool isCommandWired(const QString &name) const { return m_commands.contains(name); }
+    // Whether a command has its handler; an unknown name is reported.
+    bool isCommandWired(const QString &name) const;
     // Wires a command (the work of the areas that provide it).
     void wireCommand(const QString &name, std::function<void()> handler);
 

@@ -6,13 +6,16 @@
 #include "base/Answers.h"
 #include "base/CaptionRules.h"
 #include "base/CommandFrame.h"
+#include "base/CommandNames.h"
+#include "base/MessageTitles.h"
 #include "windows/MainMenus.h"
 #include "base/Prompter.h"
 
 #include "arrange/ExamAdmin.h"
 #include "db/ColumnDefaults.h"
-#include "db/SqlName.h"
 #include "base/KvoError.h"
+#include "db/ColumnNames.h"
+#include "db/SqlName.h"
 #include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
 
@@ -27,41 +30,53 @@ void MainForm::wireCommands()
         // The menu names these windows by their own command names.
         QString command = SqlName::unquoted(s.tableName);
         if (command == u"Sect")
-            command = QStringLiteral("Section");
+            command = Cmd::Section;
         const SettingsKind kind = s.kind;
         m_commands.insert(command, [this, kind] { CommandFrame::run([this, kind] { showSettingsForm(kind); }); });
     }
-    m_commands.insert(QStringLiteral("Save"), [this] { Save_Click(); });
-    m_commands.insert(QStringLiteral("MarkView"), call(&MainForm::MarkView_Click));
-    m_commands.insert(QStringLiteral("RandomizeRows"), call(&MainForm::RandomizeRows_Click));
-    m_commands.insert(QStringLiteral("SortByPrevious"), call(&MainForm::SortByPrevious_Click));
-    m_commands.insert(QStringLiteral("SetNumInRoom"), call(&MainForm::SetNumInRoom_Click));
-    m_commands.insert(QStringLiteral("AdminDivNum"), call(&MainForm::AdminDivNum_Click));
-    m_commands.insert(QStringLiteral("TeamNum"), call(&MainForm::TeamNum_Click));
-    m_commands.insert(QStringLiteral("About"), call(&MainForm::About_Click));
-    m_commands.insert(QStringLiteral("Add"), call(&MainForm::Add_Click));
-    m_commands.insert(QStringLiteral("Del"), call(&MainForm::Del_Click));
-    m_commands.insert(QStringLiteral("Clear"), call(&MainForm::Clear_Click));
-    m_commands.insert(QStringLiteral("Copy"), call(&MainForm::Copy_Click));
-    m_commands.insert(QStringLiteral("Paste"), call(&MainForm::Paste_Click));
-    m_commands.insert(QStringLiteral("Cancel"), call(&MainForm::Cancel_Click));
-    m_commands.insert(QStringLiteral("Filter"), call(&MainForm::Filter_Click));
-    m_commands.insert(QStringLiteral("CancelFilter"), call(&MainForm::CancelFilter_Click));
-    m_commands.insert(QStringLiteral("Refresh"), call(&MainForm::Refresh_Click));
-    m_commands.insert(QStringLiteral("EditAll"), call(&MainForm::EditAll_Click));
-    m_commands.insert(QStringLiteral("EditCurrent"), call(&MainForm::EditCurrent_Click));
-    m_commands.insert(QStringLiteral("QuitEdit"), call(&MainForm::QuitEdit_Click));
+    m_commands.insert(Cmd::Save, [this] { Save_Click(); });
+    m_commands.insert(Cmd::MarkView, call(&MainForm::MarkView_Click));
+    m_commands.insert(Cmd::RandomizeRows, call(&MainForm::RandomizeRows_Click));
+    m_commands.insert(Cmd::SortByPrevious, call(&MainForm::SortByPrevious_Click));
+    m_commands.insert(Cmd::SetNumInRoom, call(&MainForm::SetNumInRoom_Click));
+    m_commands.insert(Cmd::AdminDivNum, call(&MainForm::AdminDivNum_Click));
+    m_commands.insert(Cmd::TeamNum, call(&MainForm::TeamNum_Click));
+    m_commands.insert(Cmd::About, call(&MainForm::About_Click));
+    m_commands.insert(Cmd::Add, call(&MainForm::Add_Click));
+    m_commands.insert(Cmd::Del, call(&MainForm::Del_Click));
+    m_commands.insert(Cmd::Clear, call(&MainForm::Clear_Click));
+    m_commands.insert(Cmd::Copy, call(&MainForm::Copy_Click));
+    m_commands.insert(Cmd::Paste, call(&MainForm::Paste_Click));
+    m_commands.insert(Cmd::Cancel, call(&MainForm::Cancel_Click));
+    m_commands.insert(Cmd::Filter, call(&MainForm::Filter_Click));
+    m_commands.insert(Cmd::CancelFilter, call(&MainForm::CancelFilter_Click));
+    m_commands.insert(Cmd::Refresh, call(&MainForm::Refresh_Click));
+    m_commands.insert(Cmd::EditAll, call(&MainForm::EditAll_Click));
+    m_commands.insert(Cmd::EditCurrent, call(&MainForm::EditCurrent_Click));
+    m_commands.insert(Cmd::QuitEdit, call(&MainForm::QuitEdit_Click));
+    for (const QString &name : m_commands.keys())
+        m_menus->checkCommand(name);
     m_menus->enableCommands(m_commands.keys());
 }
 
 void MainForm::wireCommand(const QString &name, std::function<void()> handler)
 {
+    if (!m_menus->checkCommand(name))
+        return;
     m_commands.insert(name, std::move(handler));
     m_menus->enableCommands(m_commands.keys());
 }
 
+bool MainForm::isCommandWired(const QString &name) const
+{
+    return m_menus->checkCommand(name) && m_commands.contains(name);
+}
+
 void MainForm::runCommand(const QString &name)
 {
+    if (!m_menus->checkCommand(name))
+        return;
+    // A known command without a handler is greyed in the menus: nothing to run.
     const auto it = m_commands.constFind(name);
     if (it != m_commands.constEnd())
         (*it)();
@@ -90,21 +105,21 @@ bool MainForm::Save_Click()
     }
     Prompter *p = Prompter::current();
     if (!failure.isEmpty()) {
-        p->message(QStringLiteral("保存失败！\r\n\r\n") + failure, QStringLiteral("保存"), Prompter::Buttons::Ok,
+        p->message(QStringLiteral("保存失败！\r\n\r\n") + failure, Title::Save, Prompter::Buttons::Ok,
                    Prompter::Icon::Critical);
         return false;
     }
-    p->message(QStringLiteral("保存成功！"), QStringLiteral("保存"), Prompter::Buttons::Ok,
+    p->message(QStringLiteral("保存成功！"), Title::Save, Prompter::Buttons::Ok,
                Prompter::Icon::Information);
     // While the program closes, no new window is opened behind the operator's back.
     if (m_closing)
         return true;
-    askToInitialise(QStringLiteral("Cent"), QStringLiteral("考点已变化，需要初始化并设置试室吗？"),
-                    SettingsKind::Room, QStringLiteral("InitRoom"));
-    askToInitialise(QStringLiteral("[Date]"), QStringLiteral("考试日期已变化，需要初始化并设置考试时间吗？"),
-                    SettingsKind::Time, QStringLiteral("InitTime"));
-    askToInitialise(QStringLiteral("[Sect]"), QStringLiteral("考试时段已变化，需要初始化并设置考试时间吗？"),
-                    SettingsKind::Time, QStringLiteral("InitTime"));
+    askToInitialise(Table::Cent, QStringLiteral("考点已变化，需要初始化并设置试室吗？"), SettingsKind::Room,
+                    Cmd::InitRoom);
+    askToInitialise(Table::Date, QStringLiteral("考试日期已变化，需要初始化并设置考试时间吗？"), SettingsKind::Time,
+                    Cmd::InitTime);
+    askToInitialise(Table::Sect, QStringLiteral("考试时段已变化，需要初始化并设置考试时间吗？"), SettingsKind::Time,
+                    Cmd::InitTime);
     return true;
 }
 
@@ -114,7 +129,7 @@ void MainForm::askToInitialise(const QString &tableName, const QString &question
     // Each step looks at the window active now: after a Yes the target window is.
     if (!m_active || m_active->ExamGrid1().TableName() != tableName)
         return;
-    if (Prompter::current()->message(question, QStringLiteral("询问"), Prompter::Buttons::YesNo,
+    if (Prompter::current()->message(question, Title::Ask, Prompter::Buttons::YesNo,
                                      Prompter::Icon::Question) != Prompter::Answer::Yes)
         return;
     CommandFrame::run([this, target] { showSettingsForm(target); });
@@ -166,11 +181,11 @@ void MainForm::setColumnDefault(const QString &column, const QString &prompt, co
     // Outside the command frame, but a database failure is still shown.
     try {
         Connection &c = AppConnection();
-        const QString current = ColumnDefaults::columnDefault(c, QStringLiteral("Reg"), column).toString();
+        const QString current = ColumnDefaults::columnDefault(c, Table::Reg, column).toString();
         const QString answer = Prompter::current()->inputBox(prompt, appTitle(), current);
         if (answer.isEmpty())
             return;
-        ColumnDefaults::setColumnDefault(c, QStringLiteral("Reg"), column, answer);
+        ColumnDefaults::setColumnDefault(c, Table::Reg, column, answer);
         Prompter::current()->message(done.arg(answer), appTitle());
     } catch (...) {
         Prompter::current()->message(CommandFrame::describeCurrentException(), appTitle(), Prompter::Buttons::Ok,
@@ -180,13 +195,13 @@ void MainForm::setColumnDefault(const QString &column, const QString &prompt, co
 
 void MainForm::AdminDivNum_Click()
 {
-    setColumnDefault(QStringLiteral("行政区划编号"), QStringLiteral("请输入默认的行政区划编号"),
+    setColumnDefault(Col::AdminDivNum, QStringLiteral("请输入默认的行政区划编号"),
                      QStringLiteral("你已将默入的行政区划编号设为“%1”！"));
 }
 
 void MainForm::TeamNum_Click()
 {
-    setColumnDefault(QStringLiteral("团体编号"), QStringLiteral("请输入默认的团体编号"),
+    setColumnDefault(Col::TeamNum, QStringLiteral("请输入默认的团体编号"),
                      QStringLiteral("你已将默入的团体编号设为“%1”！"));
 }
 

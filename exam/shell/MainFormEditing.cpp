@@ -4,6 +4,7 @@
 
 #include "base/Answers.h"
 #include "base/CommandFrame.h"
+#include "base/MessageTitles.h"
 #include "base/Prompter.h"
 
 #include "arrange/ExamAdmin.h"
@@ -47,7 +48,7 @@ void MainForm::Cancel_Click()
     CommandFrame::run([this] {
         ExamGrid &grid = activeGrid();
         const auto answer = Prompter::current()->message(
-            QStringLiteral("此操作将取消自上次保存以来的所有修改，你确定这样做吗？"), QStringLiteral("询问"),
+            QStringLiteral("此操作将取消自上次保存以来的所有修改，你确定这样做吗？"), Title::Ask,
             Prompter::Buttons::OkCancel, Prompter::Icon::Question);
         if (answer == Prompter::Answer::Ok)
             grid.CancelChanged();

@@ -9,6 +9,7 @@
 #include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
 #include "base/CommandFrame.h"
+#include "base/CommandNames.h"
 #include "MainForm.h"
 
 #include <QCoreApplication>
@@ -47,11 +48,11 @@ void withConnectionClosed(MainForm &form, bool (ExamAdmin::*copy)())
 
 void wireRegMarkCommands(MainForm &form)
 {
-    form.wireCommand(QStringLiteral("Reg"), [&form] { openDialog(form, &OpenRegForm); });
-    form.wireCommand(QStringLiteral("Mark"), [&form] { openDialog(form, &OpenMarkForm); });
-    form.wireCommand(QStringLiteral("Import"), [&form] { form.Import_Click(); });
-    form.wireCommand(QStringLiteral("Export"), [&form] { exportActive(form); });
-    form.wireCommand(QStringLiteral("DlTemplate"), [&form] {
+    form.wireCommand(Cmd::Reg, [&form] { openDialog(form, &OpenRegForm); });
+    form.wireCommand(Cmd::Mark, [&form] { openDialog(form, &OpenMarkForm); });
+    form.wireCommand(Cmd::Import, [&form] { form.Import_Click(); });
+    form.wireCommand(Cmd::Export, [&form] { exportActive(form); });
+    form.wireCommand(Cmd::DlTemplate, [&form] {
         DataWindow *w = form.activeDataWindow();
         if (!w)
             return;
@@ -64,12 +65,12 @@ void wireRegMarkCommands(MainForm &form)
         // The templates are Excel 97-2003 workbooks, handed out as .xls.
         CommandFrame::run([&form, path] { form.ExamAdmin1().Download(path, QStringLiteral(".xls")); });
     });
-    form.wireCommand(QStringLiteral("ExportToExamSys"), [&form] {
+    form.wireCommand(Cmd::ExportToExamSys, [&form] {
         CommandFrame::run([&form] {
             if (auto *reg = qobject_cast<RegForm *>(form.activeDataWindow()))
                 reg->ExportToExamSys();
         });
     });
-    form.wireCommand(QStringLiteral("BackUp"), [&form] { withConnectionClosed(form, &ExamAdmin::DataBackup); });
-    form.wireCommand(QStringLiteral("Restore"), [&form] { withConnectionClosed(form, &ExamAdmin::DataRestore); });
+    form.wireCommand(Cmd::BackUp, [&form] { withConnectionClosed(form, &ExamAdmin::DataBackup); });
+    form.wireCommand(Cmd::Restore, [&form] { withConnectionClosed(form, &ExamAdmin::DataRestore); });
 }

@@ -1,6 +1,7 @@
 // kvo: the exam administration program.
 
 #include "MainForm.h"
+#include "base/Prompter.h"
 #include "windows/WidgetPrompter.h"
 
 #include "windows/DataWindow.h"
@@ -13,7 +14,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Examora"));
+    QApplication::setApplicationName(appTitle());
     QApplication::setApplicationVersion(QStringLiteral(KVO_VERSION));
 
     QCommandLineParser args;

@@ -2,6 +2,8 @@
 
 #include "MarkRegForm.h"
 
+#include "base/CommandNames.h"
+#include "db/ColumnNames.h"
 #include "db/Common.h"
 #include "db/GetFileName.h"
 #include "grid/ExamGrid.h"
@@ -32,7 +34,7 @@ void BatchWindow::BindBatchGrid()
 {
     ExamGrid &grid = ExamGrid1();
     grid.Init(Grid1(), &AppConnection::get(), m_info.tableName, m_info.fieldList, m_info.filter(), {batchName()});
-    grid.Sort(QStringLiteral("序号 Asc"));
+    grid.Sort(Order::BySerial);
     Grid1()->setEditable(FlexGrid::EditableNone);
     bindGrid();
 }
@@ -50,15 +52,15 @@ void BatchWindow::adjustMenus()
 {
     showModeMenus();
     if (WindowHost *m = host())
-        m->menus().setItemShown(QStringLiteral("MarkView"), true);
+        m->menus().setItemShown(Cmd::MarkView, true);
 }
 
 void BatchWindow::Import_Click()
 {
     ExamGrid &grid = ExamGrid1();
     if (grid.ImportFromXls(GetFileName::ChooseSpreadsheets(), m_info.importList)) {
-        grid.AutoIncrement(QStringLiteral("序号"), QString());
-        grid.Sort(QStringLiteral("序号 Asc"));
+        grid.AutoIncrement(Col::Serial, QString());
+        grid.Sort(Order::BySerial);
     }
     UpdateStatusLine();
 }
@@ -67,7 +69,7 @@ void BatchWindow::Save()
 {
     ExamGrid &grid = ExamGrid1();
     grid.Save();
-    grid.AutoIncrement(QStringLiteral("序号"), grid.SortExpr());
+    grid.AutoIncrement(Col::Serial, grid.SortExpr());
 }
 
 DataWindow *BatchWindow::OpenMarkReg(const QString &buntchName)
@@ -89,6 +91,8 @@ void BatchWindow::addToolbarMenu(const QString &tag, const QList<QPair<QString, 
         return;
     auto *menu = new QMenu(tool);
     for (const auto &[caption, command] : items) {
+        if (WindowHost *m = host(); m && !m->menus().checkCommand(command))
+            continue;
         QAction *item = menu->addAction(caption);
         item->setObjectName(command);
         connect(item, &QAction::triggered, this, [command] {

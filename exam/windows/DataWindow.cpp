@@ -5,8 +5,10 @@
 #include "grid/FlexGrid.h"
 #include "FlexGridView.h"
 
+#include "MainMenus.h"
 #include "WindowHost.h"
 #include "base/CommandFrame.h"
+#include "base/MessageTitles.h"
 #include "base/Prompter.h"
 #include "ToolbarIcons.h"
 
@@ -91,6 +93,9 @@ void DataWindow::showModeMenus()
 void DataWindow::addToolbarButton(const QString &caption, const QString &tag, const QString &toolTip,
                                   const QString &image)
 {
+    // A window made without the main window (a test's) is checked when run.
+    if (WindowHost *m = host(); m && !m->menus().checkCommand(tag))
+        return;
     QAction *a = m_toolbar->addAction(ToolbarIcons::icon(image), caption);
     a->setObjectName(tag);
     a->setData(tag);
@@ -121,7 +126,7 @@ void DataWindow::onSortRequested(int col, int order)
     ExamGrid &grid = ExamGrid1();
     if (grid.Modified()) {
         const auto answer = Prompter::current()->message(QStringLiteral("数据已修改，保存数据后排序吗？"),
-                                                         QStringLiteral("保存"), Prompter::Buttons::OkCancel,
+                                                         Title::Save, Prompter::Buttons::OkCancel,
                                                          Prompter::Icon::Question);
         // A save that fails keeps the rows, and their changes, as they are.
         if (answer != Prompter::Answer::Ok || !CommandFrame::run([this] { Save(); }))
@@ -165,7 +170,7 @@ bool DataWindow::queryUnload()
             m->activate(this);
             m->ShowToolMenu(m_examGrid->TableName());
         }
-        const auto answer = Prompter::current()->message(unsavedQuestion(), QStringLiteral("保存"),
+        const auto answer = Prompter::current()->message(unsavedQuestion(), Title::Save,
                                                          Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
         if (answer == Prompter::Answer::Cancel) {
             stays = true;

@@ -4,6 +4,7 @@
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 #include "grid/GridClipboard.h"
+#include "base/MessageTitles.h"
 #include "base/Prompter.h"
 
 #include <QHeaderView>
@@ -213,7 +214,7 @@ void FlexGridView::finishEditing()
 
 void FlexGridView::showRefusal(const QString &message)
 {
-    Prompter::current()->message(message, QStringLiteral("错误"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    Prompter::current()->message(message, Title::Error, Prompter::Buttons::Ok, Prompter::Icon::Warning);
 }
 
 void FlexGridView::mousePressEvent(QMouseEvent *event)

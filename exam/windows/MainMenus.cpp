@@ -2,6 +2,9 @@
 
 #include "ToolbarIcons.h"
 
+#include "base/CommandNames.h"
+#include "db/ColumnNames.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -10,27 +13,43 @@
 
 namespace {
 
-const char *const kToolMenus[] = {"Tool0", "Tool1", "Tool2", "Tool3", "Tool4", "Tool5"};
-const char *const kPrintMenus[] = {"PrintData0", "PrintData1"};
+const QStringList kToolMenus{MenuName::Tool0, MenuName::Tool1, MenuName::Tool2,
+                             MenuName::Tool3, MenuName::Tool4, MenuName::Tool5};
+const QStringList kPrintMenus{MenuName::PrintData0, MenuName::PrintData1};
 // Menus and buttons for adding, removing, clearing and pasting rows.
-const char *const kEditingNames[] = {"Add", "Del", "Clear", "Paste"};
+const QStringList kEditingNames{Cmd::Add, Cmd::Del, Cmd::Clear, Cmd::Paste};
+// The menus a data window brings and takes away.
+const QStringList kWindowMenus{MenuName::Data, MenuName::Edit, MenuName::View, MenuName::Windows};
+// Commands that only a data window's own toolbar triggers; the menus know
+// them all the same, so that naming one is not an error.
+const QStringList kWindowCommands{Cmd::ExportToExamSys};
 
 // Which numbered menus ShowToolMenu adds for a table.
 QStringList toolMenusFor(const QString &tableName)
 {
-    if (tableName == u"Reg")
-        return {QStringLiteral("Tool0"), QStringLiteral("PrintData0")};
-    if (tableName == u"Room")
-        return {QStringLiteral("Tool1")};
-    if (tableName == u"[Time]")
-        return {QStringLiteral("Tool2")};
-    if (tableName == u"Num")
-        return {QStringLiteral("Tool3")};
-    if (tableName == u"MarkReg")
-        return {QStringLiteral("Tool4"), QStringLiteral("PrintData1")};
-    if (tableName == u"CertPrt")
-        return {QStringLiteral("Tool5")};
+    if (tableName == Table::Reg)
+        return {MenuName::Tool0, MenuName::PrintData0};
+    if (tableName == Table::Room)
+        return {MenuName::Tool1};
+    if (tableName == Table::Time)
+        return {MenuName::Tool2};
+    if (tableName == Table::Num)
+        return {MenuName::Tool3};
+    if (tableName == Table::MarkReg)
+        return {MenuName::Tool4, MenuName::PrintData1};
+    if (tableName == Table::CertPrt)
+        return {MenuName::Tool5};
     return {};
+}
+
+// The named entry, or null after reporting an unknown name.
+template<typename T>
+T *known(const QHash<QString, T *> &entries, const QString &name, const char *kind)
+{
+    T *found = entries.value(name);
+    if (!found)
+        Names::reportUnknown(QLatin1String(kind), name);
+    return found;
 }
 
 } // namespace
@@ -65,99 +84,99 @@ void MainMenus::buildMenuBar()
 {
     m_menuBar = m_window->menuBar();
 
-    QMenu *sys = addMenu(nullptr, QStringLiteral("系统"), QStringLiteral("Sys"));
-    addItem(sys, QStringLiteral("数据备份..."), QStringLiteral("BackUp"));
-    addItem(sys, QStringLiteral("数据还原..."), QStringLiteral("Restore"));
+    QMenu *sys = addMenu(nullptr, QStringLiteral("系统"), MenuName::Sys);
+    addItem(sys, QStringLiteral("数据备份..."), Cmd::BackUp);
+    addItem(sys, QStringLiteral("数据还原..."), Cmd::Restore);
 
-    QMenu *open = addMenu(nullptr, QStringLiteral("打开"), QStringLiteral("OpenData"));
-    addItem(open, QStringLiteral("报名..."), QStringLiteral("Reg"));
-    addItem(open, QStringLiteral("成绩..."), QStringLiteral("Mark"));
-    addItem(open, QStringLiteral("报表..."), QStringLiteral("Prt"));
+    QMenu *open = addMenu(nullptr, QStringLiteral("打开"), MenuName::OpenData);
+    addItem(open, QStringLiteral("报名..."), Cmd::Reg);
+    addItem(open, QStringLiteral("成绩..."), Cmd::Mark);
+    addItem(open, QStringLiteral("报表..."), Cmd::Prt);
 
-    QMenu *setting = addMenu(nullptr, QStringLiteral("设置"), QStringLiteral("Setting"));
-    addItem(setting, QStringLiteral("考点"), QStringLiteral("Cent"));
-    addItem(setting, QStringLiteral("试室"), QStringLiteral("Room"));
-    addItem(setting, QStringLiteral("考试日期"), QStringLiteral("Date"));
-    addItem(setting, QStringLiteral("考试时段"), QStringLiteral("Section"));
-    addItem(setting, QStringLiteral("考试日期及时间"), QStringLiteral("Time"));
-    addItem(setting, QStringLiteral("考号"), QStringLiteral("Num"));
-    addItem(setting, QStringLiteral("合格证编号"), QStringLiteral("CertNum"));
-    addItem(setting, QStringLiteral("合格证打印页面"), QStringLiteral("CertPrt"));
-    QMenu *basic = addMenu(setting, QStringLiteral("基本信息"), QStringLiteral("BasicInfo"));
-    addItem(basic, QStringLiteral("行政区划编号"), QStringLiteral("AdminDivNum"));
-    addItem(basic, QStringLiteral("团体编号"), QStringLiteral("TeamNum"));
-    addItem(basic, QStringLiteral("发证机关"), QStringLiteral("CertAuthority"));
+    QMenu *setting = addMenu(nullptr, QStringLiteral("设置"), MenuName::Setting);
+    addItem(setting, QStringLiteral("考点"), Cmd::Cent);
+    addItem(setting, QStringLiteral("试室"), Cmd::Room);
+    addItem(setting, QStringLiteral("考试日期"), Cmd::Date);
+    addItem(setting, QStringLiteral("考试时段"), Cmd::Section);
+    addItem(setting, QStringLiteral("考试日期及时间"), Cmd::Time);
+    addItem(setting, QStringLiteral("考号"), Cmd::Num);
+    addItem(setting, QStringLiteral("合格证编号"), Cmd::CertNum);
+    addItem(setting, QStringLiteral("合格证打印页面"), Cmd::CertPrt);
+    QMenu *basic = addMenu(setting, QStringLiteral("基本信息"), MenuName::BasicInfo);
+    addItem(basic, QStringLiteral("行政区划编号"), Cmd::AdminDivNum);
+    addItem(basic, QStringLiteral("团体编号"), Cmd::TeamNum);
+    addItem(basic, QStringLiteral("发证机关"), Cmd::CertAuthority);
 
-    QMenu *data = addMenu(nullptr, QStringLiteral("数据"), QStringLiteral("Data"));
-    addItem(data, QStringLiteral("下载导入模板"), QStringLiteral("DlTemplate"));
-    addItem(data, QStringLiteral("导入..."), QStringLiteral("Import"));
-    addItem(data, QStringLiteral("导出..."), QStringLiteral("Export"));
+    QMenu *data = addMenu(nullptr, QStringLiteral("数据"), MenuName::Data);
+    addItem(data, QStringLiteral("下载导入模板"), Cmd::DlTemplate);
+    addItem(data, QStringLiteral("导入..."), Cmd::Import);
+    addItem(data, QStringLiteral("导出..."), Cmd::Export);
 
-    QMenu *edit = addMenu(nullptr, QStringLiteral("编辑"), QStringLiteral("Edit"));
-    addItem(edit, QStringLiteral("编辑当前行"), QStringLiteral("EditCurrent"));
-    addItem(edit, QStringLiteral("编辑全部行"), QStringLiteral("EditAll"));
-    addItem(edit, QStringLiteral("退出编缉"), QStringLiteral("QuitEdit"));
+    QMenu *edit = addMenu(nullptr, QStringLiteral("编辑"), MenuName::Edit);
+    addItem(edit, QStringLiteral("编辑当前行"), Cmd::EditCurrent);
+    addItem(edit, QStringLiteral("编辑全部行"), Cmd::EditAll);
+    addItem(edit, QStringLiteral("退出编缉"), Cmd::QuitEdit);
     edit->addSeparator();
-    addItem(edit, QStringLiteral("保存"), QStringLiteral("Save"))->setShortcut(QKeySequence::Save);
-    addItem(edit, QStringLiteral("增加行"), QStringLiteral("Add"));
-    addItem(edit, QStringLiteral("删除行"), QStringLiteral("Del"));
-    addItem(edit, QStringLiteral("清除"), QStringLiteral("Clear"));
-    addItem(edit, QStringLiteral("复制"), QStringLiteral("Copy"));
-    addItem(edit, QStringLiteral("粘贴"), QStringLiteral("Paste"));
-    addItem(edit, QStringLiteral("撤消更改"), QStringLiteral("Cancel"));
+    addItem(edit, QStringLiteral("保存"), Cmd::Save)->setShortcut(QKeySequence::Save);
+    addItem(edit, QStringLiteral("增加行"), Cmd::Add);
+    addItem(edit, QStringLiteral("删除行"), Cmd::Del);
+    addItem(edit, QStringLiteral("清除"), Cmd::Clear);
+    addItem(edit, QStringLiteral("复制"), Cmd::Copy);
+    addItem(edit, QStringLiteral("粘贴"), Cmd::Paste);
+    addItem(edit, QStringLiteral("撤消更改"), Cmd::Cancel);
 
-    QMenu *view = addMenu(nullptr, QStringLiteral("查看"), QStringLiteral("View"));
-    addItem(view, QStringLiteral("筛选"), QStringLiteral("Filter"));
-    addItem(view, QStringLiteral("取消筛选"), QStringLiteral("CancelFilter"));
-    addItem(view, QStringLiteral("刷新"), QStringLiteral("Refresh"))->setShortcut(QKeySequence::Refresh);
-    addItem(view, QStringLiteral("成绩视图"), QStringLiteral("MarkView"));
+    QMenu *view = addMenu(nullptr, QStringLiteral("查看"), MenuName::View);
+    addItem(view, QStringLiteral("筛选"), Cmd::Filter);
+    addItem(view, QStringLiteral("取消筛选"), Cmd::CancelFilter);
+    addItem(view, QStringLiteral("刷新"), Cmd::Refresh)->setShortcut(QKeySequence::Refresh);
+    addItem(view, QStringLiteral("成绩视图"), Cmd::MarkView);
 
     // Filled by the main window with the open child windows.
-    addMenu(nullptr, QStringLiteral("窗口"), QStringLiteral("Windows"));
+    addMenu(nullptr, QStringLiteral("窗口"), MenuName::Windows);
 
-    QMenu *tool0 = addMenu(nullptr, QStringLiteral("工具"), QStringLiteral("Tool0"));
-    addItem(tool0, QStringLiteral("乱序"), QStringLiteral("RandomizeRows"));
-    addItem(tool0, QStringLiteral("按上次编排排序"), QStringLiteral("SortByPrevious"));
-    QMenu *autoArrange = addMenu(tool0, QStringLiteral("自动编排"), QStringLiteral("AutoArrange"));
-    addItem(autoArrange, QStringLiteral("考号"), QStringLiteral("AutoGenerateExamNum"));
-    addItem(autoArrange, QStringLiteral("非混合考试教室及时间"), QStringLiteral("AutoArrangeTimeRoom"));
-    addItem(autoArrange, QStringLiteral("混合考试教室及时间"), QStringLiteral("AutoArrangeMixedTimeRoom"));
-    QMenu *arrange = addMenu(tool0, QStringLiteral("选择编排"), QStringLiteral("Arrange"));
-    addItem(arrange, QStringLiteral("考号"), QStringLiteral("GenerateExamNum"));
-    addItem(arrange, QStringLiteral("考试教室"), QStringLiteral("ArrangeExamRoom"));
-    addItem(arrange, QStringLiteral("考试时间"), QStringLiteral("ArrangeExamTime"));
+    QMenu *tool0 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool0);
+    addItem(tool0, QStringLiteral("乱序"), Cmd::RandomizeRows);
+    addItem(tool0, QStringLiteral("按上次编排排序"), Cmd::SortByPrevious);
+    QMenu *autoArrange = addMenu(tool0, QStringLiteral("自动编排"), MenuName::AutoArrange);
+    addItem(autoArrange, QStringLiteral("考号"), Cmd::AutoGenerateExamNum);
+    addItem(autoArrange, QStringLiteral("非混合考试教室及时间"), Cmd::AutoArrangeTimeRoom);
+    addItem(autoArrange, QStringLiteral("混合考试教室及时间"), Cmd::AutoArrangeMixedTimeRoom);
+    QMenu *arrange = addMenu(tool0, QStringLiteral("选择编排"), MenuName::Arrange);
+    addItem(arrange, QStringLiteral("考号"), Cmd::GenerateExamNum);
+    addItem(arrange, QStringLiteral("考试教室"), Cmd::ArrangeExamRoom);
+    addItem(arrange, QStringLiteral("考试时间"), Cmd::ArrangeExamTime);
 
-    QMenu *tool1 = addMenu(nullptr, QStringLiteral("工具"), QStringLiteral("Tool1"));
-    addItem(tool1, QStringLiteral("初始化试室"), QStringLiteral("InitRoom"));
-    addItem(tool1, QStringLiteral("批量设置试室人数"), QStringLiteral("SetNumInRoom"));
-    addItem(tool1, QStringLiteral("计算时间空间总容量"), QStringLiteral("GetRoomTimeCapacity"));
+    QMenu *tool1 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool1);
+    addItem(tool1, QStringLiteral("初始化试室"), Cmd::InitRoom);
+    addItem(tool1, QStringLiteral("批量设置试室人数"), Cmd::SetNumInRoom);
+    addItem(tool1, QStringLiteral("计算时间空间总容量"), Cmd::GetRoomTimeCapacity);
 
-    QMenu *tool2 = addMenu(nullptr, QStringLiteral("工具"), QStringLiteral("Tool2"));
-    addItem(tool2, QStringLiteral("初始化考试日期及时间"), QStringLiteral("InitTime"));
-    addItem(tool2, QStringLiteral("计算时间空间总容量"), QStringLiteral("GetTimeRoomCapacity"));
+    QMenu *tool2 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool2);
+    addItem(tool2, QStringLiteral("初始化考试日期及时间"), Cmd::InitTime);
+    addItem(tool2, QStringLiteral("计算时间空间总容量"), Cmd::GetTimeRoomCapacity);
 
-    QMenu *tool3 = addMenu(nullptr, QStringLiteral("工具"), QStringLiteral("Tool3"));
-    addItem(tool3, QStringLiteral("获取上次编排的下一开始考号"), QStringLiteral("GetNextExamNum"));
+    QMenu *tool3 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool3);
+    addItem(tool3, QStringLiteral("获取上次编排的下一开始考号"), Cmd::GetNextExamNum);
 
-    QMenu *tool4 = addMenu(nullptr, QStringLiteral("工具"), QStringLiteral("Tool4"));
-    addItem(tool4, QStringLiteral("生成合格证书编号"), QStringLiteral("AutoGenCertNum"));
-    addItem(tool4, QStringLiteral("设置发证日期"), QStringLiteral("AutoSetCertDate"));
+    QMenu *tool4 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool4);
+    addItem(tool4, QStringLiteral("生成合格证书编号"), Cmd::AutoGenCertNum);
+    addItem(tool4, QStringLiteral("设置发证日期"), Cmd::AutoSetCertDate);
 
-    QMenu *tool5 = addMenu(nullptr, QStringLiteral("工具"), QStringLiteral("Tool5"));
-    addItem(tool5, QStringLiteral("设置页面大小"), QStringLiteral("SetCertPagerSize"));
-    addItem(tool5, QStringLiteral("测试打印效果"), QStringLiteral("PrintCertTest"));
+    QMenu *tool5 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool5);
+    addItem(tool5, QStringLiteral("设置页面大小"), Cmd::SetCertPagerSize);
+    addItem(tool5, QStringLiteral("测试打印效果"), Cmd::PrintCertTest);
 
-    QMenu *print0 = addMenu(nullptr, QStringLiteral("打印"), QStringLiteral("PrintData0"));
-    addItem(print0, QStringLiteral("准考证"), QStringLiteral("PrintAdmissionTicket"));
-    addItem(print0, QStringLiteral("签到表1"), QStringLiteral("PrintSignatureTable1"));
-    addItem(print0, QStringLiteral("签到表2"), QStringLiteral("PrintSignatureTable2"));
+    QMenu *print0 = addMenu(nullptr, QStringLiteral("打印"), MenuName::PrintData0);
+    addItem(print0, QStringLiteral("准考证"), Cmd::PrintAdmissionTicket);
+    addItem(print0, QStringLiteral("签到表1"), Cmd::PrintSignatureTable1);
+    addItem(print0, QStringLiteral("签到表2"), Cmd::PrintSignatureTable2);
 
-    QMenu *print1 = addMenu(nullptr, QStringLiteral("打印"), QStringLiteral("PrintData1"));
-    addItem(print1, QStringLiteral("单科合格证"), QStringLiteral("PrintCertification1"));
-    addItem(print1, QStringLiteral("双科合格证"), QStringLiteral("PrintCertification2"));
+    QMenu *print1 = addMenu(nullptr, QStringLiteral("打印"), MenuName::PrintData1);
+    addItem(print1, QStringLiteral("单科合格证"), Cmd::PrintCertification1);
+    addItem(print1, QStringLiteral("双科合格证"), Cmd::PrintCertification2);
 
-    QMenu *help = addMenu(nullptr, QStringLiteral("帮助"), QStringLiteral("Help"));
-    addItem(help, QStringLiteral("关于..."), QStringLiteral("About"));
+    QMenu *help = addMenu(nullptr, QStringLiteral("帮助"), MenuName::Help);
+    addItem(help, QStringLiteral("关于..."), Cmd::About);
 }
 
 void MainMenus::addButton(const QString &caption, const QString &tag, const QString &toolTip, int image)
@@ -182,18 +201,18 @@ void MainMenus::buildToolbar()
     m_window->addToolBar(Qt::TopToolBarArea, m_toolbar);
     // Button i shows image i of the image list.
     int i = 0;
-    addButton(QStringLiteral("保存"), QStringLiteral("Save"), QStringLiteral("保存"), ++i);
-    addButton(QStringLiteral("增加行"), QStringLiteral("Add"), QStringLiteral("增加行"), ++i);
-    addButton(QStringLiteral("删除行"), QStringLiteral("Del"), QStringLiteral("删除行"), ++i);
-    addButton(QStringLiteral("清除"), QStringLiteral("Clear"), QStringLiteral("清除"), ++i);
-    addButton(QStringLiteral("复制"), QStringLiteral("Copy"), QStringLiteral("复制"), ++i);
-    addButton(QStringLiteral("粘贴"), QStringLiteral("Paste"), QStringLiteral("粘贴"), ++i);
-    addButton(QStringLiteral("撤消更改"), QStringLiteral("Cancel"), QStringLiteral("撤消更改，恢复到上次保存状态"), ++i);
-    addButton(QStringLiteral("筛选"), QStringLiteral("Filter"), QStringLiteral("筛选"), ++i);
-    addButton(QStringLiteral("取消筛选"), QStringLiteral("CancelFilter"), QStringLiteral("取消筛选"), ++i);
-    addButton(QStringLiteral("刷新"), QStringLiteral("Refresh"), QStringLiteral("刷新"), ++i);
-    addButton(QStringLiteral("编辑当前行"), QStringLiteral("EditCurrent"), QStringLiteral("编辑当前行"), ++i);
-    addButton(QStringLiteral("退出编辑"), QStringLiteral("QuitEdit"), QStringLiteral("退出编辑"), ++i);
+    addButton(QStringLiteral("保存"), Cmd::Save, QStringLiteral("保存"), ++i);
+    addButton(QStringLiteral("增加行"), Cmd::Add, QStringLiteral("增加行"), ++i);
+    addButton(QStringLiteral("删除行"), Cmd::Del, QStringLiteral("删除行"), ++i);
+    addButton(QStringLiteral("清除"), Cmd::Clear, QStringLiteral("清除"), ++i);
+    addButton(QStringLiteral("复制"), Cmd::Copy, QStringLiteral("复制"), ++i);
+    addButton(QStringLiteral("粘贴"), Cmd::Paste, QStringLiteral("粘贴"), ++i);
+    addButton(QStringLiteral("撤消更改"), Cmd::Cancel, QStringLiteral("撤消更改，恢复到上次保存状态"), ++i);
+    addButton(QStringLiteral("筛选"), Cmd::Filter, QStringLiteral("筛选"), ++i);
+    addButton(QStringLiteral("取消筛选"), Cmd::CancelFilter, QStringLiteral("取消筛选"), ++i);
+    addButton(QStringLiteral("刷新"), Cmd::Refresh, QStringLiteral("刷新"), ++i);
+    addButton(QStringLiteral("编辑当前行"), Cmd::EditCurrent, QStringLiteral("编辑当前行"), ++i);
+    addButton(QStringLiteral("退出编辑"), Cmd::QuitEdit, QStringLiteral("退出编辑"), ++i);
 }
 
 void MainMenus::buildPopup()
@@ -201,21 +220,17 @@ void MainMenus::buildPopup()
     // Not in the menu bar: the data windows pop it up over their grids.
     m_popup = new QMenu(QStringLiteral("弹出菜单"), m_window);
     m_popup->setObjectName(QStringLiteral("PopUp1"));
-    const struct
-    {
-        const char16_t *caption;
-        const char *name;
-        const char *command;
-    } items[] = {
-        {u"复制", "Copy1", "Copy"},   {u"粘贴", "Paste1", "Paste"},  {u"导入", "Import1", "Import"},
-        {u"导出", "Export1", "Export"}, {u"增加行", "Add1", "Add"},   {u"删除行", "Del1", "Del"},
-        {u"清除", "Clear1", "Clear"}, {u"保存", "Save1", "Save"},    {u"撤消更改", "Cancel1", "Cancel"},
-        {u"刷新", "Refresh1", "Refresh"},
+    // Each item is named after its command: "Copy1" runs "Copy".
+    const QList<QPair<QString, QString>> items{
+        {QStringLiteral("复制"), Cmd::Copy},   {QStringLiteral("粘贴"), Cmd::Paste},
+        {QStringLiteral("导入"), Cmd::Import}, {QStringLiteral("导出"), Cmd::Export},
+        {QStringLiteral("增加行"), Cmd::Add},  {QStringLiteral("删除行"), Cmd::Del},
+        {QStringLiteral("清除"), Cmd::Clear},  {QStringLiteral("保存"), Cmd::Save},
+        {QStringLiteral("撤消更改"), Cmd::Cancel}, {QStringLiteral("刷新"), Cmd::Refresh},
     };
-    for (const auto &it : items) {
-        const QString name = QLatin1String(it.name);
-        const QString command = QLatin1String(it.command);
-        QAction *a = m_popup->addAction(QString::fromUtf16(it.caption));
+    for (const auto &[caption, command] : items) {
+        const QString name = Cmd::popupItem(command);
+        QAction *a = m_popup->addAction(caption);
         a->setObjectName(name);
         m_popupItems.insert(name, a);
         m_commandOf.insert(a, command);
@@ -225,22 +240,35 @@ void MainMenus::buildPopup()
 
 QMenu *MainMenus::menu(const QString &name) const
 {
-    return m_menus.value(name);
+    return known(m_menus, name, "menu");
 }
 
 QAction *MainMenus::item(const QString &name) const
 {
-    return m_items.value(name);
+    return known(m_items, name, "menu item");
 }
 
 QAction *MainMenus::button(const QString &tag) const
 {
-    return m_buttons.value(tag);
+    return known(m_buttons, tag, "button");
 }
 
 QAction *MainMenus::popupItem(const QString &name) const
 {
-    return m_popupItems.value(name);
+    return known(m_popupItems, name, "pop-up item");
+}
+
+bool MainMenus::isCommand(const QString &name) const
+{
+    return m_items.contains(name) || kWindowCommands.contains(name) || m_commandOf.key(name) != nullptr;
+}
+
+bool MainMenus::checkCommand(const QString &name) const
+{
+    if (isCommand(name))
+        return true;
+    Names::reportUnknown(QStringLiteral("command"), name);
+    return false;
 }
 
 QStringList MainMenus::commandNames() const
@@ -318,7 +346,7 @@ void MainMenus::enableCommands(const QStringList &wired)
         it.key()->setEnabled(wired.contains(it.value()));
     // A sub-menu whose items all wait for later work is greyed as a whole.
     for (QMenu *m : std::as_const(m_menus)) {
-        if (m->actions().isEmpty() || m->objectName() == u"Windows")
+        if (m->actions().isEmpty() || m->objectName() == MenuName::Windows)
             continue;
         bool any = false;
         for (QAction *a : m->actions())
@@ -329,14 +357,14 @@ void MainMenus::enableCommands(const QStringList &wired)
 
 void MainMenus::HideToolMenu()
 {
-    for (const char *name : kToolMenus)
-        setMenuShown(QLatin1String(name), false);
-    for (const char *name : kPrintMenus)
-        setMenuShown(QLatin1String(name), false);
-    for (const char *name : {"Data", "Edit", "View", "Windows"})
-        setMenuShown(QLatin1String(name), false);
+    for (const QString &name : kToolMenus)
+        setMenuShown(name, false);
+    for (const QString &name : kPrintMenus)
+        setMenuShown(name, false);
+    for (const QString &name : kWindowMenus)
+        setMenuShown(name, false);
     setToolbarShown(false);
-    setMenuShown(QStringLiteral("Sys"), true);
+    setMenuShown(MenuName::Sys, true);
 }
 
 void MainMenus::ShowToolMenu(const QString &tableName)
@@ -344,41 +372,40 @@ void MainMenus::ShowToolMenu(const QString &tableName)
     HideToolMenu();
     for (const QString &name : toolMenusFor(tableName))
         setMenuShown(name, true);
-    for (const char *name : {"Data", "Edit", "View", "Windows"})
-        setMenuShown(QLatin1String(name), true);
-    for (const char *name : {"Save", "Cancel", "Import", "DlTemplate"})
-        setItemShown(QLatin1String(name), true);
+    for (const QString &name : kWindowMenus)
+        setMenuShown(name, true);
+    for (const QString &name : {Cmd::Save, Cmd::Cancel, Cmd::Import, Cmd::DlTemplate})
+        setItemShown(name, true);
     // The pop-up's import goes with the menu's: a window that hid both must
     // not leave it hidden for the next one.
-    setPopupItemShown(QStringLiteral("Import1"), true);
+    setPopupItemShown(Cmd::popupItem(Cmd::Import), true);
     setToolbarShown(true);
-    setMenuShown(QStringLiteral("Sys"), false);
+    setMenuShown(MenuName::Sys, false);
 }
 
 void MainMenus::setEditingShown(bool shown)
 {
-    for (const char *name : kEditingNames) {
-        const QString n = QLatin1String(name);
-        setItemShown(n, shown);
-        setPopupItemShown(n + QLatin1Char('1'), shown);
-        setButtonShown(n, shown);
+    for (const QString &name : kEditingNames) {
+        setItemShown(name, shown);
+        setPopupItemShown(Cmd::popupItem(name), shown);
+        setButtonShown(name, shown);
     }
 }
 
 void MainMenus::setModeShown(bool editing, bool filtering)
 {
     // In an edit mode "退出编缉" replaces the two entries into the modes.
-    setItemShown(QStringLiteral("QuitEdit"), editing);
-    setButtonShown(QStringLiteral("QuitEdit"), editing);
-    setItemShown(QStringLiteral("EditCurrent"), !editing);
-    setItemShown(QStringLiteral("EditAll"), !editing);
-    setButtonShown(QStringLiteral("EditCurrent"), !editing);
-    for (const char *name : {"Filter", "CancelFilter"}) {
-        setItemShown(QLatin1String(name), filtering);
-        setButtonShown(QLatin1String(name), filtering);
+    setItemShown(Cmd::QuitEdit, editing);
+    setButtonShown(Cmd::QuitEdit, editing);
+    setItemShown(Cmd::EditCurrent, !editing);
+    setItemShown(Cmd::EditAll, !editing);
+    setButtonShown(Cmd::EditCurrent, !editing);
+    for (const QString &name : {Cmd::Filter, Cmd::CancelFilter}) {
+        setItemShown(name, filtering);
+        setButtonShown(name, filtering);
     }
-    setButtonShown(QStringLiteral("Save"), true);
-    setButtonShown(QStringLiteral("Cancel"), true);
+    setButtonShown(Cmd::Save, true);
+    setButtonShown(Cmd::Cancel, true);
 }
 
 void MainMenus::ViewMenu(const QString &tableName)
@@ -399,6 +426,6 @@ void MainMenus::EditCurrentMenu(const QString &tableName)
 {
     ShowToolMenu(tableName);
     setModeShown(true, false);
-    setMenuShown(QStringLiteral("Tool0"), false);
-    setMenuShown(QStringLiteral("PrintData0"), false);
+    setMenuShown(MenuName::Tool0, false);
+    setMenuShown(MenuName::PrintData0, false);
 }

@@ -16,11 +16,16 @@ class QToolBar;
 // and its edit mode.
 //
 // Every menu item is a QAction whose objectName is the command name
-// ("BackUp", "AutoArrangeTimeRoom", …); menus carry their names ("Sys",
-// "Tool0" for Tool(0), "PrintData1" for PrintData(1)). Toolbar buttons are
-// separate actions found by their tag, pop-up items by their own names
-// ("Copy1", …). `commandTriggered` reports the command to run: a pop-up item
-// reports the main command of the same caption.
+// (Cmd::BackUp, Cmd::AutoArrangeTimeRoom, …, base/CommandNames.h); menus
+// carry their names (MenuName::Sys, MenuName::Tool0 for Tool(0), …). Toolbar
+// buttons are separate actions found by their tag, pop-up items by their own
+// names (Cmd::popupItem(Cmd::Copy) is "Copy1"). `commandTriggered` reports
+// the command to run: a pop-up item reports the main command of the same
+// caption.
+//
+// A name these menus do not define is an error, not a no-op: every look-up
+// and show/hide below reports it through Names::reportUnknown (fatal in tests
+// and debug builds, logged and ignored for the operator).
 class MainMenus : public QObject
 {
     Q_OBJECT
@@ -31,16 +36,21 @@ public:
     QToolBar *Toolbar1() const { return m_toolbar; }
     QMenu *PopUp1() const { return m_popup; }
 
-    // A menu by name ("Sys", "Tool3", "PrintData0", …); null when none.
+    // A menu by name ("Sys", "Tool3", "PrintData0", …); null, reported, when none.
     QMenu *menu(const QString &name) const;
-    // A menu item by command name; null when none.
+    // A menu item by command name; null, reported, when none.
     QAction *item(const QString &name) const;
-    // A main toolbar button by tag; null when none.
+    // A main toolbar button by tag; null, reported, when none.
     QAction *button(const QString &tag) const;
-    // A pop-up item by name ("Copy1", …); null when none.
+    // A pop-up item by name ("Copy1", …); null, reported, when none.
     QAction *popupItem(const QString &name) const;
     // Every command name a menu item, button or pop-up item can trigger.
     QStringList commandNames() const;
+    // Whether name is one of commandNames() or a command that only a data
+    // window's own toolbar triggers (Cmd::ExportToExamSys).
+    bool isCommand(const QString &name) const;
+    // isCommand, reporting an unknown name (Names::reportUnknown).
+    bool checkCommand(const QString &name) const;
 
     // Whether a menu (by name) or item is visible in the menu bar.
     bool isMenuShown(const QString &name) const;

@@ -3,6 +3,8 @@
 #include "regmark/FlagCounter.h"
 #include "regmark/StatusLines.h"
 
+#include "base/CommandNames.h"
+#include "db/ColumnNames.h"
 #include "db/Common.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
@@ -36,18 +38,15 @@ MarkRegForm::MarkRegForm(QWidget *parent)
 
 const QString &MarkRegForm::fieldList()
 {
-    static const QString list = QStringLiteral(
-        "[准考证号],[身份证号],[姓名],[性别],[报考类型],[会计基础],[财经法规及会计职业道德],[合格证书编号],[发证日期],"
-        "[报名点名称],[考点编号],[考点名称],[考点地址],[考点教室],[座位号],[考试日期],[考试时间],[行政区划编号],[团体编号]");
-    return list;
+    return Fields::MarkRegWindow;
 }
 
 void MarkRegForm::bindMarkReg(const QString &batchColumn, const QString &batch)
 {
     ExamGrid &grid = ExamGrid1();
-    grid.Init(Grid1(), &AppConnection::get(), QStringLiteral("MarkReg"), fieldList(),
+    grid.Init(Grid1(), &AppConnection::get(), Table::MarkReg, fieldList(),
               QLatin1Char('[') + batchColumn + QStringLiteral("]=?"), {batch});
-    grid.Sort(QStringLiteral("序号 Asc"));
+    grid.Sort(Order::BySerial);
     Grid1()->setEditable(FlexGrid::EditableNone);
     bindGrid();
 }
@@ -65,10 +64,11 @@ void MarkRegForm::adjustMenus()
     if (!m)
         return;
     MainMenus &menus = m->menus();
-    for (const char *name : {"Save", "EditCurrent", "EditAll", "Cancel", "Import", "MarkView"})
-        menus.setItemShown(QLatin1String(name), false);
-    for (const char *tag : {"Save", "EditCurrent", "EditAll", "Cancel"})
-        menus.setButtonShown(QLatin1String(tag), false);
+    for (const QString &name : {Cmd::Save, Cmd::EditCurrent, Cmd::EditAll, Cmd::Cancel, Cmd::Import, Cmd::MarkView})
+        menus.setItemShown(name, false);
+    // The main toolbar has no button for EditAll.
+    for (const QString &tag : {Cmd::Save, Cmd::EditCurrent, Cmd::Cancel})
+        menus.setButtonShown(tag, false);
 }
 
 void MarkRegForm::UpdateStatusLine()

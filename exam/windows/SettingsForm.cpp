@@ -3,6 +3,7 @@
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 
+#include "base/CommandNames.h"
 #include "db/Common.h"
 #include "db/GetFileName.h"
 #include "WindowHost.h"
@@ -146,14 +147,14 @@ void SettingsForm::adjustMenus()
         return;
     MainMenus &menus = m->menus();
     // The mark view belongs to registration and marks windows.
-    menus.setItemShown(QStringLiteral("MarkView"), false);
+    menus.setItemShown(Cmd::MarkView, false);
     if (m_info.presetRowsOnly) {
-        for (const char *name : {"Add", "Del", "Import", "DlTemplate"})
-            menus.setItemShown(QLatin1String(name), false);
-        for (const char *name : {"Add1", "Del1", "Import1"})
-            menus.setPopupItemShown(QLatin1String(name), false);
-        menus.setButtonShown(QStringLiteral("Add"), false);
-        menus.setButtonShown(QStringLiteral("Del"), false);
+        for (const QString &name : {Cmd::Add, Cmd::Del, Cmd::Import, Cmd::DlTemplate})
+            menus.setItemShown(name, false);
+        for (const QString &command : {Cmd::Add, Cmd::Del, Cmd::Import})
+            menus.setPopupItemShown(Cmd::popupItem(command), false);
+        menus.setButtonShown(Cmd::Add, false);
+        menus.setButtonShown(Cmd::Del, false);
     }
 }
 
