@@ -7,18 +7,16 @@
 //   bench_arrange N [N...]        the given sizes
 
 #include "BenchSupport.h"
+#include "TempDatabase.h"
 #include "arrange/BoundGrid.h"
 #include "arrange/ExamAdmin.h"
-#include "db/Common.h"
 #include "db/Connection.h"
-#include "db/DataFile.h"
 #include "base/Prompter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sqlite3.h>
@@ -89,13 +87,8 @@ void fill(Connection &c, int examinees, int &capacity, int &slotCount)
 
 int runOne(int examinees)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Data.KVO");
-    DataFile::writeFreshDatabase(path);
-    Connection c;
-    c.setConnectionString("Data Source=" + path);
-    c.open();
-    AppConnection::install(&c);
+    TempDatabase db(TempDatabase::Install::AsApp);
+    Connection &c = db.conn;
     ScriptedPrompter prompter;
     PrompterGuard guard(&prompter);
 
@@ -137,7 +130,6 @@ int runOne(int examinees)
     step("mixed arrangement", [&] { admin.AutoArrangeMixedTimeRoom(g.grid()); });
     out << QStringLiteral("  last message: %1\n").arg(prompter.messages().value(prompter.messages().size() - 1).left(20));
     out << QStringLiteral("  peak memory %1 MB\n").arg(peakRssMb(), 0, 'f', 1);
-    AppConnection::install(nullptr);
     return 0;
 }
 

@@ -4,11 +4,11 @@
 // PDF with QPainter. Also: how soon the first page exists while generation
 // goes on. Prints figures; never a timed test.
 
+#include "TempDatabase.h"
+
 #include "arrange/BoundGrid.h"
 #include "arrange/ExamAdmin.h"
-#include "db/Common.h"
 #include "db/Connection.h"
-#include "db/DataFile.h"
 #include "documents/PreviewSettings.h"
 #include "base/Prompter.h"
 
@@ -21,7 +21,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -164,13 +163,8 @@ int main(int argc, char **argv)
     ScriptedPrompter prompter;
     PrompterGuard guard(&prompter);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Data.KVO"));
-    DataFile::writeFreshDatabase(path);
-    Connection c;
-    c.setConnectionString(QStringLiteral("Data Source=") + path);
-    c.open();
-    AppConnection::install(&c);
+    TempDatabase db(TempDatabase::Install::AsApp);
+    Connection &c = db.conn;
     std::printf("examinees: %d (fill %.2f s)\n", examinees, seconds([&] { fill(c); }));
 
     Pagewright myp;
@@ -179,9 +173,8 @@ int main(int argc, char **argv)
     admin.Init(&myp);
     BoundGrid g;
     std::printf("bind batch: %.2f s\n", seconds([&] { g.bindBatch(c, QStringLiteral("B")); }));
-    run("admission tickets", admin, myp, g, dir.path(), &ExamAdmin::PrintAdmissionTicket);
-    run("sign-in list (A4)", admin, myp, g, dir.path(), &ExamAdmin::PrintSignatureTable2);
+    run("admission tickets", admin, myp, g, db.dir.path(), &ExamAdmin::PrintAdmissionTicket);
+    run("sign-in list (A4)", admin, myp, g, db.dir.path(), &ExamAdmin::PrintSignatureTable2);
     std::printf("control page-limit notes: %d\n", notes);
-    AppConnection::install(nullptr);
     return 0;
 }

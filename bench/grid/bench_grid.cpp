@@ -4,8 +4,8 @@
 //   bench_grid [rows]
 
 #include "BenchSupport.h"
+#include "TempDatabase.h"
 #include "db/Connection.h"
-#include "db/DataFile.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 #include "windows/FlexGridView.h"
@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -125,12 +124,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Data.KVO"));
-    DataFile::writeFreshDatabase(path);
-    Connection c;
-    c.setConnectionString(QStringLiteral("Data Source=") + path);
-    c.open();
+    TempDatabase db;
+    Connection &c = db.conn;
     std::printf("bench_grid: %d registration rows, 17 grid columns\n", n);
     step("(fill the table)", [&] { fill(c, n); });
 

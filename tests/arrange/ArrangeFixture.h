@@ -1,73 +1,57 @@
 #pragma once
 
-// A temporary database made from the schema, with helpers that fill the
-// settings tables and a registration batch, and a batch grid bound headless
-// as the registration window binds it.
+// The arrangement tests' database (installed as the program's connection),
+// scripted answers, helpers that fill the settings tables and a registration
+// batch, and the texts of a bound grid's column.
+
+#include "TempDatabase.h"
+#include "TestRows.h"
 
 #include "arrange/BoundGrid.h"
 #include "arrange/ExamAdmin.h"
-#include "db/Common.h"
-#include "db/Connection.h"
-#include "db/DataFile.h"
 #include "base/Prompter.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
-struct ArrangeFixture
+struct ArrangeFixture : TempDatabase
 {
-    QTemporaryDir dir;
-    QString path;
-    Connection conn;
     ScriptedPrompter prompter;
     PrompterGuard guard{&prompter};
 
-    ArrangeFixture()
-    {
-        path = dir.filePath(QStringLiteral("Data.KVO"));
-        DataFile::writeFreshDatabase(path);
-        conn.setConnectionString(QStringLiteral("Data Source=") + path);
-        conn.open();
-        AppConnection::install(&conn);
-    }
-    ~ArrangeFixture() { AppConnection::install(nullptr); }
+    ArrangeFixture() : TempDatabase(Install::AsApp) {}
 
     void addRooms(const QList<int> &seats, const QString &centre = QStringLiteral("C1"))
     {
-        int i = int(conn.scalar(QStringLiteral("select count(*) from Room")).toInt());
-        for (int s : seats) {
-            conn.execute(QStringLiteral("insert into Room (考点编号,考点名称,地址,试室号,试室人数) values (?,?,?,?,?)"),
-                         {centre, QString(centre + QStringLiteral("考点")), QStringLiteral("地址"),
-                          QStringLiteral("%1").arg(++i, 2, 10, QLatin1Char('0')), s});
-        }
+        TestRows::addRooms(conn, seats, centre);
     }
 
     // A slot; an empty end time is stored as null.
-    void addSlot(const QString &date, int sect, const QString &start, const QString &sgEnd, const QString &dbEnd)
+    void addSlot(const QString &date, int sect, const QString &start, const QString &sgEnd,
+                 const QString &dbEnd)
     {
-        auto t = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s + QStringLiteral(":00")); };
-        conn.execute(QStringLiteral("insert into [Time] (考试日期,时段,开始时间,单科结束时间,双科结束时间) values (?,?,?,?,?)"),
-                     {date, sect, t(start), t(sgEnd), t(dbEnd)});
+        TestRows::addSlot(conn, date, sect, start, sgEnd, dbEnd);
     }
 
-    // Registrations of a batch, one per flag (会计基础; "null" stores null), 序号 in order.
+    // Registrations of a batch, one per flag (会计基础; "null" stores null), ID and 序号 in order.
     void addExaminees(const QStringList &flags, const QString &batch = QStringLiteral("B1"))
     {
-        int n = conn.scalar(QStringLiteral("select count(*) from Reg")).toInt();
-        Transaction t(conn);
+        int n = count(QStringLiteral("Reg"));
+        QList<TestRows::RegRow> regs;
         for (const QString &f : flags) {
             ++n;
-            conn.execute(QStringLiteral("insert into Reg (ID,报名批次名称,序号,姓名,会计基础) values (?,?,?,?,?)"),
-                         {n, batch, n, QStringLiteral("考生%1").arg(n), f == u"null" ? QVariant() : QVariant(f)});
+            regs.append({.id = n,
+                         .batch = batch,
+                         .serial = n,
+                         .name = QStringLiteral("考生%1").arg(n),
+                         .basics = TestRows::flag(f)});
         }
-        t.commit();
+        TestRows::addRegs(conn, regs);
     }
 
     void setRange(const QString &type, const QVariant &start, const QVariant &last)
     {
-        conn.execute(QStringLiteral("update Num set 开始考号=?, 结束考号=? where 类型=?"), {start, last, type});
+        conn.execute(QStringLiteral("update Num set 开始考号=?, 结束考号=? where 类型=?"),
+                     {start, last, type});
     }
     QString rangeStart(const QString &type)
     {

@@ -3,19 +3,18 @@
 // A temporary database, the print control with the preview window's
 // settings, ExamAdmin on both, and readers of the recorded page texts.
 
+#include "TempDatabase.h"
+#include "TestRows.h"
+
 #include "arrange/BoundGrid.h"
 #include "arrange/ExamAdmin.h"
-#include "db/Common.h"
-#include "db/Connection.h"
-#include "db/DataFile.h"
+#include "base/Prompter.h"
 #include "documents/PreviewSettings.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "base/Prompter.h"
 
 #include "Pagewright.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 // One text drawn on a page, at the position recorded before it.
@@ -36,31 +35,16 @@ struct Examinee
     QString centre = QStringLiteral("第一中学");
 };
 
-// The database, open before anything that reads it is made.
-struct OpenDatabase
-{
-    QTemporaryDir dir;
-    Connection conn;
-
-    OpenDatabase()
-    {
-        const QString path = dir.filePath(QStringLiteral("Data.KVO"));
-        DataFile::writeFreshDatabase(path);
-        conn.setConnectionString(QStringLiteral("Data Source=") + path);
-        conn.open();
-        AppConnection::install(&conn);
-    }
-    ~OpenDatabase() { AppConnection::install(nullptr); }
-};
-
-struct DocumentFixture : OpenDatabase
+// The database comes first (the base), open and installed before anything
+// that reads it is made.
+struct DocumentFixture : TempDatabase
 {
     ScriptedPrompter prompter;
     PrompterGuard guard{&prompter};
     Pagewright myp;
     ExamAdmin admin{&conn};
 
-    DocumentFixture()
+    DocumentFixture() : TempDatabase(Install::AsApp)
     {
         applyPreviewSettings(myp);
         admin.Init(&myp);
@@ -68,22 +52,28 @@ struct DocumentFixture : OpenDatabase
 
     void addExaminees(const QList<Examinee> &list, const QString &batch = QStringLiteral("B1"))
     {
-        int n = conn.scalar(QStringLiteral("select count(*) from Reg")).toInt();
-        Transaction t(conn);
+        int n = count(QStringLiteral("Reg"));
+        QList<TestRows::RegRow> regs;
         for (const Examinee &e : list) {
             ++n;
-            const QVariant basics = e.basics == u"null" ? QVariant() : QVariant(e.basics);
-            conn.execute(QStringLiteral("insert into Reg (ID,报名批次名称,序号,准考证号,身份证号,姓名,性别,会计基础,"
-                                        "财经法规与会计职业道德,考点名称,考点地址,考点教室,座位号,考试日期,考试时间) "
-                                        "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                         {n, batch, n, QStringLiteral("E%1").arg(n, 4, 10, QLatin1Char('0')),
-                          QStringLiteral("4401%1").arg(n, 6, 10, QLatin1Char('0')),
-                          e.name.isEmpty() ? QStringLiteral("考生%1").arg(n) : e.name, QStringLiteral("男"), basics,
-                          e.law, e.centre, QStringLiteral("人民路1号"), e.room,
-                          e.seat.isEmpty() ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : e.seat,
-                          QStringLiteral("2026-12-20"), QStringLiteral("09:00-10:30")});
+            regs.append(
+                {.id = n,
+                 .batch = batch,
+                 .serial = n,
+                 .ticket = QStringLiteral("E%1").arg(n, 4, 10, QLatin1Char('0')),
+                 .idNumber = QStringLiteral("4401%1").arg(n, 6, 10, QLatin1Char('0')),
+                 .name = e.name.isEmpty() ? QStringLiteral("考生%1").arg(n) : e.name,
+                 .sex = QStringLiteral("男"),
+                 .basics = TestRows::flag(e.basics),
+                 .law = e.law,
+                 .centre = e.centre,
+                 .address = QStringLiteral("人民路1号"),
+                 .room = e.room,
+                 .seat = e.seat.isEmpty() ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : e.seat,
+                 .date = QStringLiteral("2026-12-20"),
+                 .time = QStringLiteral("09:00-10:30")});
         }
-        t.commit();
+        TestRows::addRegs(conn, regs);
     }
 
     // n single-subject examinees in room, seats 01.. in order.
@@ -100,7 +90,8 @@ struct DocumentFixture : OpenDatabase
     QList<QStringList> recordList(int page) const
     {
         QList<QStringList> out;
-        const QStringList records = myp.pageText(int16_t(page)).split(QStringLiteral("\t\t"), Qt::SkipEmptyParts);
+        const QStringList records =
+            myp.pageText(int16_t(page)).split(QStringLiteral("\t\t"), Qt::SkipEmptyParts);
         for (const QString &r : records)
             out.append(r.split(QLatin1Char('\t')));
         return out;

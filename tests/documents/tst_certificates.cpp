@@ -34,8 +34,7 @@ struct CertFixture : DocumentFixture
             const QString exam = QStringLiteral("E%1").arg(n, 4, 10, QLatin1Char('0'));
             const auto mark = [&](const QString &subject, const QVariant &v) {
                 if (!v.isNull())
-                    conn.execute(QStringLiteral("insert into Mark (成绩批次名称,准考证,科目,成绩) values ('M1',?,?,?)"),
-                                 {exam, subject, v});
+                    TestRows::addMark(conn, QStringLiteral("M1"), exam, subject, v);
             };
             mark(QStringLiteral("会计基础"), r.basics);
             mark(QStringLiteral("财经法规与会计职业道德"), r.law);

@@ -91,8 +91,8 @@ void TstCliDocuments::certificateNumbersAndDates()
 {
     DocumentFixture f;
     f.addExaminees(DocumentFixture::room(2));
-    f.conn.execute(QStringLiteral("insert into Mark (成绩批次名称,准考证,科目,成绩) values "
-                                  "('M1','E0001','财经法规与会计职业道德',80), ('M1','E0002','财经法规与会计职业道德',50)"));
+    TestRows::addMark(f.conn, QStringLiteral("M1"), QStringLiteral("E0001"), QStringLiteral("财经法规与会计职业道德"), 80);
+    TestRows::addMark(f.conn, QStringLiteral("M1"), QStringLiteral("E0002"), QStringLiteral("财经法规与会计职业道德"), 50);
     f.conn.execute(QStringLiteral("update CertNum set 开始编号 = '0100', 结束编号 = '0199'"));
     const QString db = f.conn.databasePath();
     QCOMPARE(cli(db, {"certnums", "--mark-batch", "M1"}).rc, 0);
@@ -133,8 +133,8 @@ void TstCliDocuments::pageLimitWritesNothing()
             f.conn.execute(QStringLiteral("insert into Reg (ID,报名批次名称,序号,准考证号,姓名,会计基础,合格证书编号,发证日期) "
                                           "values (?,'B1',?,?,'甲','0','C','2026-01-01')"),
                            {n, n, QStringLiteral("E%1").arg(n)});
-            f.conn.execute(QStringLiteral("insert into Mark (成绩批次名称,准考证,科目,成绩) values ('M1',?,'财经法规与会计职业道德',90)"),
-                           {QStringLiteral("E%1").arg(n)});
+            TestRows::addMark(f.conn, QStringLiteral("M1"), QStringLiteral("E%1").arg(n),
+                              QStringLiteral("财经法规与会计职业道德"), 90);
         }
         t.commit();
     }

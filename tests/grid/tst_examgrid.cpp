@@ -39,8 +39,8 @@ struct CentGrid
     ExamGrid eg;
     explicit CentGrid(int n)
     {
-        f.addCentres(n);
-        eg.Init(&g, f.conn.get(), QStringLiteral("Cent"), kCentFields, QString());
+        TestRows::addCentres(f.conn, n);
+        eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
     }
 };
 
@@ -87,11 +87,11 @@ void TestExamGrid::initBindsRowsAndHeaders()
 {
     QFETCH(QString, filter);
     GridFixture f;
-    f.addCentres(3);
+    TestRows::addCentres(f.conn, 3);
     FlexGrid g;
     ExamGrid eg;
     eg.setModified(true);
-    eg.Init(&g, f.conn.get(), QStringLiteral("Cent"), kCentFields, filter);
+    eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, filter);
     QFETCH(QString, query);
     QCOMPARE(eg.BaseQuery, query);
     QFETCH(int, rows);
@@ -118,7 +118,7 @@ void TestExamGrid::filterValuesAreBound()
     f.addRegs(QStringLiteral("other"), {"丙"});
     FlexGrid g;
     ExamGrid eg;
-    eg.Init(&g, f.conn.get(), QStringLiteral("Reg"), QStringLiteral("[ID],[姓名]"), QStringLiteral("[报名批次名称]=?"),
+    eg.Init(&g, &f.conn, QStringLiteral("Reg"), QStringLiteral("[ID],[姓名]"), QStringLiteral("[报名批次名称]=?"),
             {batch});
     QCOMPARE(gridColumn(g, 2), QStringList({"甲", "乙"}));
     eg.Sort(QStringLiteral("序号 Desc"));  // a column the window does not show
@@ -172,10 +172,10 @@ void TestExamGrid::paste()
     QFETCH(int, col);
     QFETCH(QStringList, expected);
     GridFixture f;
-    f.addCentres(4);
+    TestRows::addCentres(f.conn, 4);
     FlexGrid g;
     ExamGrid eg;
-    eg.Init(&g, f.conn.get(), QStringLiteral("Cent"), QStringLiteral("[考点编号],[考点名称],[地址],[考点编号] as k2"),
+    eg.Init(&g, &f.conn, QStringLiteral("Cent"), QStringLiteral("[考点编号],[考点名称],[地址],[考点编号] as k2"),
             QString());
     QCOMPARE(g.cols(), 5);
     g.Select(row, col);
@@ -194,7 +194,7 @@ void TestExamGrid::pasteWithoutRowsOrText()
     GridFixture f;
     FlexGrid g;
     ExamGrid eg;
-    eg.Init(&g, f.conn.get(), QStringLiteral("Cent"), kCentFields, QString());
+    eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
     QCOMPARE(g.rows(), 1);
     QCOMPARE(g.row(), 0);
     GridClipboard::setText(QStringLiteral("a\tb\r\n"));
@@ -202,7 +202,7 @@ void TestExamGrid::pasteWithoutRowsOrText()
     QVERIFY(!eg.Modified());
     QCOMPARE(g.rows(), 1);
 
-    f.addCentres(2);
+    TestRows::addCentres(f.conn, 2);
     eg.DataRefresh();
     GridClipboard::setText(QString());
     eg.Paste();
@@ -260,8 +260,8 @@ void TestExamGrid::addRowsMovesCursorAndSaves()
     g.setTextMatrix(11, 4, QStringLiteral("12"));
     eg.Save();
     QVERIFY(!eg.Modified());
-    QCOMPARE(f.conn->scalar(QStringLiteral("select count(*) from Cent")).toInt(), 12);
-    QCOMPARE(f.conn->scalar(QStringLiteral("select 试室数量 from Cent where 考点编号='NEW'")).toInt(), 12);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select count(*) from Cent")).toInt(), 12);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select 试室数量 from Cent where 考点编号='NEW'")).toInt(), 12);
 
     eg.AddRows(0);
     QVERIFY(eg.Modified());
@@ -289,7 +289,7 @@ void TestExamGrid::deleteSelectedRowsThenCancel()
     eg.CancelChanged();
     QVERIFY(eg.Modified());
     QCOMPARE(gridColumn(g, 1), QStringList({"C1", "C2", "C3", "C4", "C5"}));
-    QCOMPARE(f.conn->scalar(QStringLiteral("select count(*) from Cent")).toInt(), 5);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select count(*) from Cent")).toInt(), 5);
 }
 
 void TestExamGrid::refusedValuesWriteNothing()
@@ -313,7 +313,7 @@ void TestExamGrid::refusedValuesWriteNothing()
 
     FlexGrid dg;
     ExamGrid deg;
-    deg.Init(&dg, f.conn.get(), QStringLiteral("[Date]"), QStringLiteral("[考试日期],[时段]"), QString());
+    deg.Init(&dg, &f.conn, QStringLiteral("[Date]"), QStringLiteral("[考试日期],[时段]"), QString());
     deg.AddRows(1);
     QVERIFY_THROWS_EXCEPTION(KvoError, dg.setTextMatrix(1, 1, QStringLiteral("2024-13-45")));
     dg.setColFormat(1, QStringLiteral("yyyy-mm-dd"));
@@ -321,8 +321,8 @@ void TestExamGrid::refusedValuesWriteNothing()
     dg.setTextMatrix(1, 2, QStringLiteral(" 2 "));
     QCOMPARE(dg.TextMatrix(1, 1), QStringLiteral("2024-05-01"));
     deg.Save();
-    QCOMPARE(f.conn->scalar(QStringLiteral("select 考试日期 from [Date]")).toString(), QStringLiteral("2024-05-01"));
-    QCOMPARE(f.conn->scalar(QStringLiteral("select 时段 from [Date]")).toInt(), 2);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select 考试日期 from [Date]")).toString(), QStringLiteral("2024-05-01"));
+    QCOMPARE(f.conn.scalar(QStringLiteral("select 时段 from [Date]")).toInt(), 2);
 }
 
 void TestExamGrid::clearAndClearCol()
@@ -339,7 +339,7 @@ void TestExamGrid::clearAndClearCol()
     QVERIFY(!eg.Modified());
     QCOMPARE(gridColumn(g, 4), QStringList({"", "", ""}));
     eg.Save();
-    QCOMPARE(f.conn->scalar(QStringLiteral("select count(*) from Cent where 试室数量 is null")).toInt(), 3);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select count(*) from Cent where 试室数量 is null")).toInt(), 3);
 }
 
 void TestExamGrid::colIndexAndCaculate()
@@ -348,7 +348,7 @@ void TestExamGrid::colIndexAndCaculate()
     f.addRegs(QStringLiteral("b"), {"甲", "乙", "丙"});
     FlexGrid g;
     ExamGrid eg;
-    eg.Init(&g, f.conn.get(), QStringLiteral("Reg"), QStringLiteral("[姓名],[会计基础],[姓名] as 会计基础"), QString());
+    eg.Init(&g, &f.conn, QStringLiteral("Reg"), QStringLiteral("[姓名],[会计基础],[姓名] as 会计基础"), QString());
     QCOMPARE(eg.colIndex(QStringLiteral("会计基础")), 3);
     QCOMPARE(eg.colIndex(QStringLiteral("姓名")), 1);
     QCOMPARE(eg.colIndex(QStringLiteral("序号")), -1);
@@ -357,7 +357,7 @@ void TestExamGrid::colIndexAndCaculate()
     g.setTextMatrix(1, 2, QStringLiteral("1 "));
     FlexGrid g2;
     ExamGrid eg2;
-    eg2.Init(&g2, f.conn.get(), QStringLiteral("Reg"), QStringLiteral("[姓名],[会计基础]"), QString());
+    eg2.Init(&g2, &f.conn, QStringLiteral("Reg"), QStringLiteral("[姓名],[会计基础]"), QString());
     QCOMPARE(eg2.Caculate(QStringLiteral("会计基础"), QStringLiteral("1")), 1);  // exact texts only
 }
 
@@ -392,7 +392,7 @@ void TestExamGrid::randomizeThenSaveRenumbers()
     f.addRegs(QStringLiteral("b"), names);
     FlexGrid g;
     ExamGrid eg;
-    eg.Init(&g, f.conn.get(), QStringLiteral("Reg"), QStringLiteral("[ID],[姓名]"), QStringLiteral("[报名批次名称]=?"),
+    eg.Init(&g, &f.conn, QStringLiteral("Reg"), QStringLiteral("[ID],[姓名]"), QStringLiteral("[报名批次名称]=?"),
             {QStringLiteral("b")});
     eg.Sort(QStringLiteral("序号 Asc"));
     eg.RandomizeRows(QStringLiteral("序号"));
@@ -400,7 +400,7 @@ void TestExamGrid::randomizeThenSaveRenumbers()
     const QStringList shuffled = gridColumn(g, 2);
     QVERIFY(shuffled != names);
     QCOMPARE(QSet<QString>(shuffled.begin(), shuffled.end()), QSet<QString>(names.begin(), names.end()));
-    const double r = f.conn->scalar(QStringLiteral("select max(序号) from Reg")).toDouble();
+    const double r = f.conn.scalar(QStringLiteral("select max(序号) from Reg")).toDouble();
     QVERIFY(r >= 0 && r < 1);
     // What the registration window does on save.
     eg.Save();

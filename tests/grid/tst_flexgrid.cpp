@@ -23,10 +23,10 @@ private Q_SLOTS:
     void init()
     {
         m_f = new GridFixture;
-        m_f->addCentres(6);
+        TestRows::addCentres(m_f->conn, 6);
         m_g = new FlexGrid;
         m_eg = new ExamGrid;
-        m_eg->Init(m_g, m_f->conn.get(), QStringLiteral("Cent"), QStringLiteral("[考点编号],[考点名称],[地址],[试室数量]"),
+        m_eg->Init(m_g, &m_f->conn, QStringLiteral("Cent"), QStringLiteral("[考点编号],[考点名称],[地址],[试室数量]"),
                    QString());
     }
     void cleanup()

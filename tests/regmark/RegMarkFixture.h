@@ -1,37 +1,18 @@
 #pragma once
 
-#include "db/Connection.h"
-#include "db/DataFile.h"
-#include "db/RecordSet.h"
+#include "TempDatabase.h"
+#include "TestRows.h"
+
 #include "db/SpreadsheetWriter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
-// A fresh database in a temporary folder, open, and small spreadsheets made
-// on the spot.
-struct RegMarkFixture
+// The registration and mark tests' database, and small spreadsheets made on
+// the spot.
+struct RegMarkFixture : TempDatabase
 {
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<Connection> conn;
-
-    RegMarkFixture()
-    {
-        path = dir.filePath(QStringLiteral("Data.KVO"));
-        DataFile::writeFreshDatabase(path);
-        conn = std::make_unique<Connection>();
-        conn->setConnectionString(QStringLiteral("Data Source=") + path);
-        conn->open();
-    }
-
-    QString file(const QString &name) const { return dir.filePath(name); }
-
     // The spreadsheets shared with the reader's tests (made by
     // scripts/make-spreadsheet-fixtures.py).
     static QString shared(const QString &name)
@@ -56,32 +37,16 @@ struct RegMarkFixture
         return f;
     }
 
-    // Registrations of one batch, 序号 1..n.
+    // Registrations of one batch, 序号 1..n, 准考证号 1001.., 会计基础 from flags (null past their end).
     void addRegs(const QString &batch, const QStringList &names, const QStringList &flags = {})
     {
-        Transaction t(*conn);
+        QList<TestRows::RegRow> regs;
         for (int i = 0; i < names.size(); ++i)
-            conn->execute(QStringLiteral("insert into Reg(报名批次名称,序号,姓名,会计基础,准考证号) values(?,?,?,?,?)"),
-                          {batch, i + 1, names.at(i), flags.value(i), QStringLiteral("%1").arg(1001 + i)});
-        t.commit();
-    }
-
-    QStringList column(const QString &sql, const QVariantList &params = {})
-    {
-        QStringList out;
-        RecordSet rs;
-        rs.open(*conn, sql, RecordSet::UpdateMode::Batch, params);
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            out << rs.value(0).toString();
-        return out;
-    }
-
-    int count(const QString &table) { return conn->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
-
-    QByteArray bytes() const
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
+            regs.append({.batch = batch,
+                         .serial = i + 1,
+                         .ticket = QStringLiteral("%1").arg(1001 + i),
+                         .name = names.at(i),
+                         .basics = flags.value(i)});
+        TestRows::addRegs(conn, regs);
     }
 };

@@ -54,7 +54,7 @@ private Q_SLOTS:
             if (i < answers.size())
                 p.push(Prompter::Answer(answers.at(i)));
         }
-        ExamAdmin admin(f.conn.get());
+        ExamAdmin admin(&f.conn);
         QCOMPARE(admin.Download(source, QStringLiteral(".xls")), !written.isEmpty());
         QCOMPARE(p.messages().last(), lastMessage);
         QCOMPARE(p.calls.first().filters, QList<Prompter::FileFilter>({{"xls files(*.xls)", "*.xls"}}));
@@ -75,14 +75,14 @@ private Q_SLOTS:
         f.addRegs(QStringLiteral("b"), {"甲", "乙"});
         ScriptedPrompter p;
         PrompterGuard guard(&p);
-        ExamAdmin admin(f.conn.get());
+        ExamAdmin admin(&f.conn);
         const QString backup = f.file(QStringLiteral("first.KVO"));
-        f.conn->close();
+        f.conn.close();
         p.pushSaveFile(f.file(QStringLiteral("first")));
         QVERIFY(admin.DataBackup());
-        f.conn->open();
-        f.conn->execute(QStringLiteral("delete from Reg"));
-        f.conn->close();
+        f.conn.open();
+        f.conn.execute(QStringLiteral("delete from Reg"));
+        f.conn.close();
 
         p.clear();
         p.push(Prompter::Answer::Ok);
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(p.messages(), QStringList({"为了安全，需要先备份才能还原，你确定备份吗？", "已成功保存！",
                                             "现在可以还原了，点“确定”后选择你要还原的数据文件。", "还原成功！"}));
         QVERIFY(QFile::exists(f.file(QStringLiteral("second.kvo"))));
-        f.conn->open();
+        f.conn.open();
         QCOMPARE(f.count(QStringLiteral("Reg")), 2);
         admin.OpenArrangementCursors();
     }
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         RegMarkFixture f;
         f.addRegs(QStringLiteral("b"), {"甲"});
-        f.conn->close();
+        f.conn.close();
         const QByteArray before = f.bytes();
         const QString chosen = f.file(QStringLiteral("chosen.KVO"));
         if (content == "sqlite") {
@@ -134,7 +134,7 @@ private Q_SLOTS:
         p.pushSaveFile(f.file(QStringLiteral("safety")));
         p.push(Prompter::Answer::Ok);
         p.pushFiles({chosen});
-        ExamAdmin admin(f.conn.get());
+        ExamAdmin admin(&f.conn);
         QVERIFY(!admin.DataRestore());
         QVERIFY(p.messages().last().startsWith(QStringLiteral("还原失败！")));
         QCOMPARE(f.bytes(), before);

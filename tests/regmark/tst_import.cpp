@@ -41,8 +41,8 @@ class TstImport : public QObject
 
     void bindBatch(RegMarkFixture &f, ExamGrid &eg, FlexGrid &g, const QString &batch)
     {
-        ColumnDefaults::setColumnDefault(*f.conn, QStringLiteral("Reg"), QStringLiteral("报名批次名称"), batch);
-        eg.Init(&g, f.conn.get(), reg().tableName, reg().fieldList, reg().filter(), {batch});
+        ColumnDefaults::setColumnDefault(f.conn, QStringLiteral("Reg"), QStringLiteral("报名批次名称"), batch);
+        eg.Init(&g, &f.conn, reg().tableName, reg().fieldList, reg().filter(), {batch});
     }
 
     int cli(const QString &db, const QStringList &args, QString *err = nullptr)
@@ -129,7 +129,7 @@ private Q_SLOTS:
     {
         Bound w;
         auto [f, p, g, eg] = w.parts();
-        eg.Init(&g, f.conn.get(), QStringLiteral("[Date]"), QStringLiteral("[考试日期],[时段]"), QString());
+        eg.Init(&g, &f.conn, QStringLiteral("[Date]"), QStringLiteral("[考试日期],[时段]"), QString());
         const QString typed = f.file(QStringLiteral("dates.xlsx"));
         QVERIFY(writeSpreadsheet(typed, {"考试日期", "时段"},
                                  {{SpreadsheetCell::fromDateTime(QDate(2026, 5, 1), QTime()), SpreadsheetCell::fromNumber(2)}}));
@@ -151,13 +151,13 @@ private Q_SLOTS:
     {
         Bound w;
         auto [f, p, g, eg] = w.parts();
-        eg.Init(&g, f.conn.get(), QStringLiteral("Mark"), QStringLiteral("[证件],[姓名],[成绩]"), QString());
+        eg.Init(&g, &f.conn, QStringLiteral("Mark"), QStringLiteral("[证件],[姓名],[成绩]"), QString());
         eg.ExportToXls();
         SpreadsheetTable t = readSpreadsheet(m_opened);
         QVERIFY(t.ok());
         QCOMPARE(t.header, QStringList({"证件", "姓名", "成绩"}));
         QCOMPARE(t.rows.size(), 0);  // the empty row reads as no row, as in a spreadsheet
-        f.conn->execute(QStringLiteral("insert into Mark(证件,姓名,成绩) values('11010119851231002X','王五',59.5),"
+        f.conn.execute(QStringLiteral("insert into Mark(证件,姓名,成绩) values('11010119851231002X','王五',59.5),"
                                        "('110101800101001','李四',60)"));
         eg.DataRefresh();
         eg.ExportToXls();
@@ -184,7 +184,7 @@ private Q_SLOTS:
             return false;
         });
         RecordSet rs;
-        ExamSysExport::openBatch(rs, *f.conn, QStringLiteral("b"));
+        ExamSysExport::openBatch(rs, f.conn, QStringLiteral("b"));
         QCOMPARE(ImportAndExport::ExportRecordsetToExcel(rs, QStringLiteral("b")), ImportAndExport::ExportOutcome::Written);
         QCOMPARE(p.messages().size(), 1);
         QVERIFY(p.messages().first().contains(QDir::toNativeSeparators(written)));
@@ -204,7 +204,7 @@ private Q_SLOTS:
         ScriptedPrompter p;
         PrompterGuard guard(&p);
         RecordSet rs;
-        ExamSysExport::openBatch(rs, *f.conn, QStringLiteral("O'Brien 第1批"));
+        ExamSysExport::openBatch(rs, f.conn, QStringLiteral("O'Brien 第1批"));
         QCOMPARE(ImportAndExport::ExportRecordsetToExcel(rs), ImportAndExport::ExportOutcome::Opened);
         const SpreadsheetTable t = readSpreadsheet(m_opened);
         QCOMPARE(t.header,
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(t.rows.at(0).at(2).text(), QStringLiteral("甲"));
 
         RecordSet none;
-        ExamSysExport::openBatch(none, *f.conn, QStringLiteral("无此批次"));
+        ExamSysExport::openBatch(none, f.conn, QStringLiteral("无此批次"));
         QCOMPARE(ImportAndExport::ExportRecordsetToExcel(none), ImportAndExport::ExportOutcome::NoRecords);
         QCOMPARE(p.messages().last(), QStringLiteral("没有可导出的记录!"));
         QCOMPARE(p.calls.last().title, QStringLiteral("提示"));
@@ -225,7 +225,7 @@ private Q_SLOTS:
     void commandLine()
     {
         RegMarkFixture f;
-        f.conn->close();
+        f.conn.close();
         QString err;
         QCOMPARE(cli(f.path, {"import", "reg", "--batch", "第'1'批", RegMarkFixture::shared("reg.xlsx"),
                               RegMarkFixture::shared("notworkbook.xlsx")},
@@ -233,10 +233,10 @@ private Q_SLOTS:
                  1);
         QVERIFY(err.contains(QStringLiteral("notworkbook.xlsx")));
         QCOMPARE(cli(f.path, {"import", "reg", RegMarkFixture::shared("reg.xlsx")}), 2);
-        f.conn->open();
+        f.conn.open();
         QCOMPARE(f.column(QStringLiteral("select 序号 from Reg where 报名批次名称=? order by ID"), {"第'1'批"}),
                  QStringList({"1", "2", "3"}));
-        f.conn->close();
+        f.conn.close();
         const QString out = f.file(QStringLiteral("examsys.xlsx"));
         QCOMPARE(cli(f.path, {"export", "examsys", "--batch", "第'1'批", out}), 0);
         const SpreadsheetTable t = readSpreadsheet(out);
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(cli(f.path, {"backup", backup}), 0);
         QCOMPARE(cli(f.path, {"restore", out}, &err), 1);  // a workbook is no database
         QCOMPARE(cli(f.path, {"restore", backup}), 0);
-        f.conn->open();
+        f.conn.open();
         QCOMPARE(f.count(QStringLiteral("Reg")), 3);
     }
 
@@ -258,14 +258,14 @@ private Q_SLOTS:
     void commandLineAppends()
     {
         RegMarkFixture f;
-        f.conn->close();
+        f.conn.close();
         const QString reg = RegMarkFixture::shared("reg.xlsx");
         QCOMPARE(cli(f.path, {"import", "reg", "--batch", "一", reg}), 0);
-        f.conn->open();
-        f.conn->execute(QStringLiteral("update Reg set 序号 = 9 where rowid = 2"));
-        f.conn->close();
+        f.conn.open();
+        f.conn.execute(QStringLiteral("update Reg set 序号 = 9 where rowid = 2"));
+        f.conn.close();
         QCOMPARE(cli(f.path, {"import", "reg", "--batch", "二", reg}), 0);
-        f.conn->open();
+        f.conn.open();
         QCOMPARE(f.column(QStringLiteral("select 报名批次名称 || ID || '/' || 序号 from Reg order by rowid")),
                  QStringList({"一1/1.0", "一2/2.0", "一3/3.0", "二4/4.0", "二5/5.0", "二6/6.0"}));
     }

@@ -1,46 +1,41 @@
 #pragma once
 
-// A main window over a fresh temporary database, driven by scripted answers.
+// A main window over a fresh temporary database, driven by scripted answers;
+// used by every test area whose code runs inside the program's window.
 
-#include "db/Connection.h"
-#include "db/DataFile.h"
-#include "windows/DataWindow.h"
+#include "TempDatabase.h"
+
+#include "base/Prompter.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 #include "shell/MainForm.h"
+#include "windows/DataWindow.h"
 #include "windows/MainMenus.h"
-#include "base/Prompter.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 struct ShellFixture
 {
-    QTemporaryDir dir;
+    TempDatabase db;
     ScriptedPrompter prompter;
     std::unique_ptr<PrompterGuard> guard;
     std::unique_ptr<MainForm> form;
 
-    // Statements run on the fresh database before the main window opens it.
+    // Statements run on the fresh database before the main window opens it;
+    // the fixture's own connection is closed then, the window has its own.
     explicit ShellFixture(const QStringList &setup = {})
     {
         guard = std::make_unique<PrompterGuard>(&prompter);
-        const QString path = dir.filePath(QStringLiteral("Data.KVO"));
-        DataFile::writeFreshDatabase(path);
-        if (!setup.isEmpty()) {
-            Connection c;
-            c.setConnectionString(QStringLiteral("Data Source=") + path);
-            c.open();
-            for (const QString &sql : setup)
-                c.execute(sql);
-        }
+        for (const QString &sql : setup)
+            db.conn.execute(sql);
+        db.conn.close();
         form = std::make_unique<MainForm>();
-        if (!form->startUp(path))
+        if (!form->startUp(db.path))
             qFatal("start-up failed");
         form->show();
         QApplication::setActiveWindow(form.get());

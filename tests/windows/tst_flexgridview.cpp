@@ -1,6 +1,7 @@
 // A real view attached to the grid control, offscreen.
 
-#include "GridFixture.h"
+#include "TempDatabase.h"
+#include "TestRows.h"
 
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 class TestFlexGridView : public QObject
 {
@@ -28,11 +30,11 @@ static QPoint cellCentre(FlexGridView &v, int row, int col)
 
 void TestFlexGridView::viewMirrorsGrid()
 {
-    GridFixture f;
-    f.addCentres(8);
+    TempDatabase f;
+    TestRows::addCentres(f.conn, 8);
     FlexGrid g;
     ExamGrid eg;
-    eg.Init(&g, f.conn.get(), QStringLiteral("Cent"), QStringLiteral("[考点编号],[考点名称],[地址],[试室数量]"), QString());
+    eg.Init(&g, &f.conn, QStringLiteral("Cent"), QStringLiteral("[考点编号],[考点名称],[地址],[试室数量]"), QString());
     FlexGridView view;
     view.setGrid(&g);
     view.resize(600, 300);
@@ -113,7 +115,7 @@ void TestFlexGridView::viewMirrorsGrid()
     editor->setText(QStringLiteral("44"));
     eg.Save();  // ends the edit in progress first
     QCOMPARE(edited.count(), 1);
-    QCOMPARE(f.conn->scalar(QStringLiteral("select 试室数量 from Cent where 考点编号='C4'")).toInt(), 44);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select 试室数量 from Cent where 考点编号='C4'")).toInt(), 44);
 
     // Edit-current mode shows one row; read-only refuses the editor.
     eg.EditCurrent();

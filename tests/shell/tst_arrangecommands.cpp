@@ -1,7 +1,7 @@
 // The main window's arrangement commands reach ExamAdmin1 with the active
 // window's grid, and never touch another window's rows.
 
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 #include <QtTest>
 

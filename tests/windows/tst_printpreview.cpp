@@ -1,6 +1,6 @@
 // The preview window and the main window's document commands.
 
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 #include "arrange/ExamAdmin.h"
 #include "documents/IssuingAuthority.h"

@@ -1,7 +1,7 @@
 // The batch dialogs, the registration and marks windows and the mark view,
 // in a main window running offscreen.
 
-#include "RegMarkFixture.h"
+#include "../regmark/RegMarkFixture.h"
 
 #include "db/ColumnDefaults.h"
 #include "db/ImportAndExport.h"
@@ -59,9 +59,9 @@ struct Session
         return n;
     }
 
-    QString batchDefault() const
+    QString batchDefault()
     {
-        return ColumnDefaults::columnDefault(*f.conn, QStringLiteral("Reg"), QStringLiteral("报名批次名称")).toString();
+        return ColumnDefaults::columnDefault(f.conn, QStringLiteral("Reg"), QStringLiteral("报名批次名称")).toString();
     }
 };
 
