@@ -254,10 +254,10 @@ void PwPreview::zoomChosen(const QString &text)
     double value = 0;
     if (!readNumber(text, &value))
         return;
-    // The list takes what the property takes: a typed 5000 would ask for an
-    // image of gigabytes.
+    // A typed 0 is stored and reads as 100; beyond 1000 a zoom would ask for
+    // an image of gigabytes.
     const long zoom = std::lround(value);
-    if (zoom < 1 || zoom > 1000 || zoom == d->zoom)
+    if (zoom < 0 || zoom > 1000 || zoom == d->zoom)
         return;
     d->zoom = int16_t(zoom);
     d->redisplayCurrentPage();
