@@ -42,7 +42,7 @@ DocumentOutcome ExamAdmin::PrintAdmissionTicket(ExamGrid &grid)
             break;
         }
         if (slot == 0) {
-            if (!mayBeginPage(outcome))
+            if (!mayBeginPage(outcome, rs.position()))
                 break;
             p.NewPage();
         }

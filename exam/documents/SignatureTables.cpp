@@ -87,7 +87,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
     QString room;
     rs.moveFirst();
     while (!rs.eof()) {
-        if (!mayBeginPage(outcome))
+        if (!mayBeginPage(outcome, rs.position()))
             break;
         p.NewPage();
         group = groupKey(rs);
@@ -178,7 +178,8 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
     bool started = false;
     rs.moveFirst();
     while (!rs.eof()) {
-        if (!mayBeginPage(outcome))
+        // A carried row is on the pages already.
+        if (!mayBeginPage(outcome, rs.position() + (carry ? 1 : 0)))
             break;
         p.NewPage();
         QString key = groupKey(rs);
