@@ -1,6 +1,7 @@
 #include "Preview_p.h"
 
 #include "Pagewright_p.h"
+#include "Printing_p.h"
 #include "PwMessage.h"
 
 #include <QAction>
@@ -304,7 +305,7 @@ void PwPreview::saveClicked()
 
 void PwPreview::pdfClicked()
 {
-    saveDocument(d, [this] { return d->q->SavePdf(QString()); }, QStringLiteral("报表导出为PDF文件成功"));
+    saveDocument(d, [this] { return d->q->SavePdf(QString()); }, pwPdfSavedText());
 }
 
 void PwViewport::mouseReleaseEvent(QMouseEvent *event)
