@@ -166,8 +166,9 @@ private:
     DocumentOutcome printCertifications(ExamGrid &grid, const QString &kind);
     // False with outcome set when no further page may begin: the preview
     // window was closed, or the document holds the most pages it may (the
-    // page-limit message has been shown).
-    bool mayBeginPage(DocumentOutcome &outcome);
+    // page-limit message, naming the `printed` examinees on the pages so far,
+    // has been shown).
+    bool mayBeginPage(DocumentOutcome &outcome, int printed);
     Pagewright &control() const;
 
     Connection &connection() const;

@@ -1,5 +1,6 @@
 // Admission tickets: four per A4 page, in the order of the registration window.
 
+#include "BoundedCell.h"
 #include "DocumentRules.h"
 #include "PageLimitNotes.h"
 
@@ -41,7 +42,7 @@ DocumentOutcome ExamAdmin::PrintAdmissionTicket(ExamGrid &grid)
             break;
         }
         if (slot == 0) {
-            if (!mayBeginPage(outcome))
+            if (!mayBeginPage(outcome, rs.position()))
                 break;
             p.NewPage();
         }
@@ -99,13 +100,13 @@ void ExamAdmin::LayoutTicket(RecordSet &rs, float x, float y)
     for (const auto &r : rows) {
         p.setCurrentX(X + 100);
         p.CellOut(QString::fromUtf16(r.label), 1300, PwAlign::Left, none, 400, true, PwVAlign::Top);
-        p.CellOut(field(r.field), 3400, PwAlign::Left, none, 400, true, PwVAlign::Top);
+        boundedCellOut(p, field(r.field), 3400, PwAlign::Left, none, 400);
         p.NewCellRow(400);
     }
     // Three lines of room for long addresses.
     p.setCurrentX(X + 100);
     p.CellOut(QStringLiteral("考点地址："), 1300, PwAlign::Left, none, 1200, true, PwVAlign::Top);
-    p.CellOut(field(u"考点地址"), 3400, PwAlign::Left, none, 1200, true, PwVAlign::Top);
+    boundedCellOut(p, field(u"考点地址"), 3400, PwAlign::Left, none, 1200);
     p.NewCellRow(1200);
 
     p.setCurrentX(X + 100);
@@ -128,7 +129,7 @@ void ExamAdmin::LayoutTicket(RecordSet &rs, float x, float y)
     p.NewCellRow(400);
     p.setCurrentX(X + 100);
     for (const auto &c : table)
-        p.CellOut(field(c.field), c.width, PwAlign::Center, all, 400, true, PwVAlign::Top);
+        boundedCellOut(p, field(c.field), c.width, PwAlign::Center, all, 400);
 
     p.Newrow(400);
     p.setFontBold(true);

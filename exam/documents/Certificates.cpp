@@ -125,7 +125,8 @@ DocumentOutcome ExamAdmin::printCertifications(ExamGrid &grid, const QString &ki
         if (fieldText(rs, QStringLiteral("报考类型")) != kind || issued.isNull()
             || rs.value(QStringLiteral("合格证书编号")).isNull())
             continue;
-        if (!mayBeginPage(outcome))
+        // One certificate a page.
+        if (!mayBeginPage(outcome, p.GetPages()))
             break;
         const QDate date = issueDate(issued);
         const auto number = [&date](int v) { return date.isValid() ? QString::number(v) : QString(); };

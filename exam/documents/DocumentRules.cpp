@@ -45,6 +45,19 @@ QString groupKey(const RecordSet &rs)
         + fieldText(rs, QStringLiteral("考点名称")) + fieldText(rs, QStringLiteral("考点教室"));
 }
 
+QString pageLimitMessage(int printed)
+{
+    return pageLimitText() + QStringLiteral("（%1页），只打印了前%2名考生，文档不完整。\r"
+                                            "请按考点或试室筛选后分批打印。")
+                                 .arg(MaxPages)
+                                 .arg(printed);
+}
+
+QString pageLimitStatus()
+{
+    return QStringLiteral("文档不完整：只有前%1页，超出了本程序可打印的页数。请按考点或试室筛选后分批打印。").arg(MaxPages);
+}
+
 QString signInTitle(const RecordSet &rs)
 {
     return fieldText(rs, QStringLiteral("考试日期")).left(4) + QStringLiteral("年")

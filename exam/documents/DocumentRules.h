@@ -37,6 +37,11 @@ inline QString pageLimitText()
 {
     return pwPageLimitText();
 }
+// What the operator is told when a document stopped at the page limit with
+// `printed` examinees on its pages: the limit and what to do instead.
+QString pageLimitMessage(int printed);
+// The preview's word for a document cut short at the page limit.
+QString pageLimitStatus();
 inline QString noDataText()
 {
     return QStringLiteral("没有数据可以打印!");

@@ -1,7 +1,6 @@
 // What every document routine of ExamAdmin shares: the control and its page limit.
 
 #include "DocumentRules.h"
-#include "PageLimitNotes.h"
 
 #include "arrange/ExamAdmin.h"
 #include "base/KvoError.h"
@@ -16,17 +15,15 @@ Pagewright &ExamAdmin::control() const
     return *myp;
 }
 
-bool ExamAdmin::mayBeginPage(DocumentOutcome &outcome)
+bool ExamAdmin::mayBeginPage(DocumentOutcome &outcome, int printed)
 {
     if (!Printing) {
         outcome = DocumentOutcome::Cancelled;
         return false;
     }
     if (control().GetPages() >= DocumentRules::MaxPages) {
-        // The control has said so already when it wrote its last page.
-        if (!PageLimitNotes::shown())
-            Prompter::current()->message(DocumentRules::pageLimitText(), QStringLiteral("提示"), Prompter::Buttons::Ok,
-                                         Prompter::Icon::Warning);
+        Prompter::current()->message(DocumentRules::pageLimitMessage(printed), QStringLiteral("提示"),
+                                     Prompter::Buttons::Ok, Prompter::Icon::Warning);
         outcome = DocumentOutcome::PageLimit;
         return false;
     }

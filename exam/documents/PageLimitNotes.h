@@ -1,9 +1,10 @@
 #pragma once
 
-#include <functional>
-
 // While a document routine runs: the control's page-limit message, which it
-// shows for every record written on its last page, reaches the operator once.
+// shows for every record written on its last page, is held back. The routine
+// tells the operator itself when it stops at the limit, with how many
+// examinees the pages hold and what to do; a document that just fills the
+// last page is complete and needs no message.
 class PageLimitNotes
 {
 public:
@@ -12,11 +13,7 @@ public:
     PageLimitNotes(const PageLimitNotes &) = delete;
     PageLimitNotes &operator=(const PageLimitNotes &) = delete;
 
-    // True when the message has been shown during the innermost run.
-    static bool shown();
-
 private:
     struct Hook;
     Hook *m_previous;
-    bool m_previousShown;
 };

@@ -3,6 +3,7 @@
 // as the layout was measured with them: the number of seats and rows a page
 // holds depends on their rounding.
 
+#include "BoundedCell.h"
 #include "DocumentRules.h"
 #include "PageLimitNotes.h"
 
@@ -86,7 +87,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
     QString room;
     rs.moveFirst();
     while (!rs.eof()) {
-        if (!mayBeginPage(outcome))
+        if (!mayBeginPage(outcome, rs.position()))
             break;
         p.NewPage();
         group = groupKey(rs);
@@ -101,7 +102,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
         p.setFontName(QStringLiteral("宋体"));
         p.setFontBold(true);
         p.setFontSize(26);
-        p.CellOut(signInTitle(rs), W, PwAlign::Center, NoBorder, h, true, PwVAlign::Top);
+        boundedCellOut(p, signInTitle(rs), W, PwAlign::Center, NoBorder, h);
         p.NewCellRow(h / 2);
         p.setFontSize(14);
         p.CellOut(QStringLiteral("考试日期：") + field(rs, u"考试日期"), c5, PwAlign::Center, NoBorder);
@@ -123,7 +124,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
                         category = Mixed;
                     rs.moveNext();
                 }
-                p.CellOut(text, c8, PwAlign::Left, AllBorders, h, true, PwVAlign::Top);
+                boundedCellOut(p, text, c8, PwAlign::Left, AllBorders, h);
             }
             p.NewCellRow(h);
         }
@@ -177,7 +178,8 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
     bool started = false;
     rs.moveFirst();
     while (!rs.eof()) {
-        if (!mayBeginPage(outcome))
+        // A carried row is on the pages already.
+        if (!mayBeginPage(outcome, rs.position() + (carry ? 1 : 0)))
             break;
         p.NewPage();
         QString key = groupKey(rs);
@@ -201,7 +203,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
         p.setFontName(QStringLiteral("宋体"));
         p.setFontBold(true);
         p.setFontSize(14);
-        p.CellOut(signInTitle(rs), W, PwAlign::Center, NoBorder, h, true, PwVAlign::Top);
+        boundedCellOut(p, signInTitle(rs), W, PwAlign::Center, NoBorder, h);
         p.NewCellRow(3 * h / 2);
         p.setFontSize(10);
         p.CellOut(QStringLiteral("考试日期：") + field(rs, u"考试日期"), q, PwAlign::Left, NoBorder);
@@ -225,7 +227,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
         float y = 0;
         while (y + 5 * h <= H && key == group && !rs.eof()) {
             for (const Column &c : columns)
-                p.CellOut(c.field ? field(rs, c.field) : QString(), c.width, c.align, AllBorders, h, true, PwVAlign::Top);
+                boundedCellOut(p, c.field ? field(rs, c.field) : QString(), c.width, c.align, AllBorders, h);
             rs.moveNext();
             if (!rs.eof())
                 key = groupKey(rs);

@@ -16,15 +16,19 @@
 
 #include <QDate>
 
+#include <functional>
+
 namespace {
 
-// Documents show the preview before they are drawn.
-GridCommands::Action previewed(PrintPreview &preview, GridCommands::Action action)
+using Document = std::function<DocumentOutcome(ExamAdmin &, ExamGrid &)>;
+
+// Documents show the preview before they are drawn, and it tells how they ended.
+GridCommands::Action previewed(PrintPreview &preview, Document document)
 {
     PrintPreview *p = &preview;
-    return [p, action](ExamAdmin &a, ExamGrid &g) {
+    return [p, document](ExamAdmin &a, ExamGrid &g) {
         p->showForDocument();
-        action(a, g);
+        p->documentEnded(document(a, g));
     };
 }
 
@@ -45,15 +49,15 @@ PrintPreview *wireDocumentCommands(MainForm &form)
     using Save = GridCommands::Save;
 
     wire(form, Cmd::PrintAdmissionTicket, reg, Save::NotAsked,
-         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintAdmissionTicket(g); }));
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintAdmissionTicket(g); }));
     wire(form, Cmd::PrintSignatureTable1, reg, Save::AskedFirst,
-         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable1(g); }));
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintSignatureTable1(g); }));
     wire(form, Cmd::PrintSignatureTable2, reg, Save::AskedFirst,
-         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable2(g); }));
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintSignatureTable2(g); }));
     wire(form, Cmd::PrintCertification1, view, Save::NotAsked,
-         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification1(g); }));
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintCertification1(g); }));
     wire(form, Cmd::PrintCertification2, view, Save::NotAsked,
-         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification2(g); }));
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintCertification2(g); }));
     wire(form, Cmd::AutoGenCertNum, view, Save::NotAsked,
          [](ExamAdmin &a, ExamGrid &g) { a.AutoGenCertNum(g); });
     wire(form, Cmd::AutoSetCertDate, view, Save::NotAsked, [](ExamAdmin &a, ExamGrid &g) {
@@ -66,7 +70,7 @@ PrintPreview *wireDocumentCommands(MainForm &form)
     wire(form, Cmd::SetCertPagerSize, layout, Save::NotAsked,
          [](ExamAdmin &a, ExamGrid &g) { a.SetCertPagerSize(g); });
     wire(form, Cmd::PrintCertTest, layout, Save::NotAsked,
-         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCertTest(g); }));
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintCertTest(g); }));
 
     MainForm *f = &form;
     form.wireCommand(Cmd::CertAuthority, [f] {

@@ -1,5 +1,6 @@
 #include "PrintPreview.h"
 
+#include "documents/DocumentRules.h"
 #include "documents/PreviewSettings.h"
 
 #include "arrange/ExamAdmin.h"
@@ -7,6 +8,7 @@
 #include "Pagewright.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -18,13 +20,19 @@ int pixels(const QWidget *w, int twips)
     return twips * w->logicalDpiX() / 1440;
 }
 
+const QString Title = QStringLiteral("打印预览");
+
 } // namespace
 
 PrintPreview::PrintPreview(ExamAdmin &admin, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_admin(admin), m_myp(new Pagewright(this))
+    : QWidget(parent, Qt::Window), m_admin(admin), m_myp(new Pagewright(this)), m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("PrintPreview"));
-    setWindowTitle(QStringLiteral("打印预览"));
+    setWindowTitle(Title);
+    // The strip below the control tells when the pages are not the whole document.
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_status->hide();
     m_myp->setObjectName(QStringLiteral("myp"));
     applyPreviewSettings(*m_myp);
     resize(pixels(this, 12765), pixels(this, 8100));
@@ -40,7 +48,24 @@ void PrintPreview::showForDocument()
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     }
+    setWindowTitle(Title);
+    m_status->clear();
+    m_status->hide();
+    // A minimised window would stay behind the one the command came from.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    raise();
+    activateWindow();
+}
+
+void PrintPreview::documentEnded(DocumentOutcome outcome)
+{
+    if (outcome != DocumentOutcome::PageLimit)
+        return;
+    setWindowTitle(Title + QStringLiteral("（文档不完整）"));
+    m_status->setText(DocumentRules::pageLimitStatus());
+    m_status->show();
+    // The page-limit message had the front; the pages it speaks of come back.
     raise();
     activateWindow();
 }
@@ -57,4 +82,6 @@ void PrintPreview::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_myp->setGeometry(0, 0, std::max(0, width() - pixels(this, 200)), std::max(0, height() - pixels(this, 600)));
+    const int top = std::max(0, height() - pixels(this, 600));
+    m_status->setGeometry(pixels(this, 100), top, std::max(0, width() - pixels(this, 200)), height() - top);
 }

@@ -4,6 +4,8 @@
 
 class ExamAdmin;
 class Pagewright;
+class QLabel;
+enum class DocumentOutcome;
 
 // "打印预览": the window of the one print control myp. Created hidden at
 // start-up; shown before every document; closing it only hides it and, while
@@ -16,8 +18,12 @@ public:
     explicit PrintPreview(ExamAdmin &admin, QWidget *parent = nullptr);
 
     Pagewright &myp() const { return *m_myp; }
-    // Shows the window (centred the first time) and brings it to the front.
+    // Shows the window (centred the first time, restored when minimised),
+    // brings it to the front and clears what it said of the last document.
     void showForDocument();
+    // After a document routine: a document cut short at the page limit is
+    // not presented as complete (title and status line say so).
+    void documentEnded(DocumentOutcome outcome);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -26,5 +32,6 @@ protected:
 private:
     ExamAdmin &m_admin;
     Pagewright *m_myp;
+    QLabel *m_status;
     bool m_shownOnce = false;
 };

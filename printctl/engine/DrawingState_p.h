@@ -39,21 +39,28 @@ struct PwDrawingState
     int16_t footerFontSize = 9;
 };
 
-// What the records of the current page last said (-1 position: not yet
-// recorded), so that only changes are written, and the drawing-state snapshot
-// of SaveDrawingState / RestoreDrawingState.
+// What the records of the current page last said, so that only changes are
+// written, and the drawing-state snapshot of SaveDrawingState /
+// RestoreDrawingState. A value that is not known (another page's records were
+// written last) is always recorded; -1 marks a position not yet recorded.
 struct PwRecordedState
 {
     struct Recorded
     {
         float x = -1;
         float y = -1;
-        PwFont font;
-        int32_t color = 0;
-        int32_t drawStyle = 0;
-        int32_t drawMode = 13;
-        int16_t drawWidth = 1;
-        bool known = true; // false: nothing is known, the next text records its whole state
+        std::optional<QString> fontName = QStringLiteral("宋体");
+        std::optional<double> fontSize = 12;
+        std::optional<bool> bold = false;
+        std::optional<bool> underline = false;
+        std::optional<bool> italic = false;
+        std::optional<int32_t> color = 0;
+        std::optional<int32_t> drawStyle = 0;
+        std::optional<int32_t> drawMode = 13;
+        std::optional<int16_t> drawWidth = 1;
+
+        // Nothing is known: the next text or shape records its whole state.
+        void forget() { *this = Recorded{-1, -1, {}, {}, {}, {}, {}, {}, {}, {}, {}}; }
     } last;
 
     struct Snapshot

@@ -10,15 +10,25 @@ Q_DECLARE_LOGGING_CATEGORY(lcPagewrightEngine)
 namespace {
 
 // Writes a change record when the current value differs from the last
-// recorded one, which it then becomes.
-template<typename T, typename Format>
-void recordChange(PagewrightPrivate *d, QStringView code, const T &current, T &last, Format format)
+// recorded one, or that one is not known; the current value becomes it.
+template<typename T, typename Last, typename Format>
+void recordChange(PagewrightPrivate *d, QStringView code, const T &current, Last &last, Format format)
 {
-    if (current == last)
+    if (last == current)
         return;
     if (d->keepsRecords())
         d->write(code.toString(), format(current));
     last = current;
+}
+
+QString asIs(const QString &s)
+{
+    return s;
+}
+
+QString formatWidth(int16_t w)
+{
+    return pw::formatLong(w);
 }
 
 } // namespace
@@ -74,42 +84,28 @@ void Pagewright::MyWritePageCS()
 
 void PagewrightPrivate::recordStateChanges()
 {
-    if (!last.known) {
-        // Another page's state was recorded last: write this one in full.
-        last.known = true;
-        last.x = last.y = -1;
-        last.font.name.clear();
-        last.font.size = -1;
-        last.font.bold = !font.bold;
-        last.font.underline = !font.underline;
-        last.font.italic = !font.italic;
-        last.color = ~foreColor;
-        last.drawStyle = ~drawStyle;
-        last.drawMode = ~drawMode;
-        last.drawWidth = int16_t(~drawWidth);
-    }
     recordChange(this, u"x", currentX, last.x, pw::formatSingle);
     recordChange(this, u"y", currentY, last.y, pw::formatSingle);
-    recordChange(this, u"f", font.name, last.font.name, [](const QString &n) { return n; });
-    recordChange(this, u"s", font.size, last.font.size, pw::formatFontSize);
-    recordChange(this, u"b", font.bold, last.font.bold, pw::formatBool);
-    recordChange(this, u"u", font.underline, last.font.underline, pw::formatBool);
-    recordChange(this, u"a", font.italic, last.font.italic, pw::formatBool);
-    recordShapeState(true);
+    recordChange(this, u"f", font.name, last.fontName, asIs);
+    recordChange(this, u"s", font.size, last.fontSize, pw::formatFontSize);
+    recordChange(this, u"b", font.bold, last.bold, pw::formatBool);
+    recordChange(this, u"u", font.underline, last.underline, pw::formatBool);
+    recordChange(this, u"a", font.italic, last.italic, pw::formatBool);
+    // A text line's pen records come colour first, unlike a shape's.
+    recordChange(this, u"c", foreColor, last.color, pw::formatLong);
+    recordChange(this, u"d", drawStyle, last.drawStyle, pw::formatLong);
+    recordChange(this, u"m", drawMode, last.drawMode, pw::formatLong);
+    recordChange(this, u"w", drawWidth, last.drawWidth, formatWidth);
 }
 
 void PagewrightPrivate::recordShapeState(bool withColor)
 {
-    if (!last.known) {
-        recordStateChanges();
-        return;
-    }
-    // Order of the change records: style, colour, mode, width.
+    // Order of a shape's change records: style, colour, mode, width.
     recordChange(this, u"d", drawStyle, last.drawStyle, pw::formatLong);
     if (withColor)
         recordChange(this, u"c", foreColor, last.color, pw::formatLong);
     recordChange(this, u"m", drawMode, last.drawMode, pw::formatLong);
-    recordChange(this, u"w", drawWidth, last.drawWidth, [](int16_t w) { return pw::formatLong(w); });
+    recordChange(this, u"w", drawWidth, last.drawWidth, formatWidth);
 }
 
 void PagewrightPrivate::setLastToCurrent()
@@ -120,8 +116,11 @@ void PagewrightPrivate::setLastToCurrent()
     last.drawWidth = drawWidth;
     last.x = currentX;
     last.y = currentY;
-    last.font = font;
-    last.known = true;
+    last.fontName = font.name;
+    last.fontSize = font.size;
+    last.bold = font.bold;
+    last.underline = font.underline;
+    last.italic = font.italic;
 }
 
 // -- drawing-state snapshot ---------------------------------------------------------------
@@ -237,7 +236,7 @@ void Pagewright::EndDoc()
             d->currentPage = int16_t(std::min<int32_t>(i, INT16_MAX));
             // What the handlers draw lands after page i's own records, whose
             // state differs from the one recorded last (on another page).
-            d->last.known = false;
+            d->last.forget();
             Q_EMIT PrintFooter(i, d->pageCount);
             Q_EMIT PrintHeader(i, d->pageCount);
         }
@@ -267,6 +266,10 @@ void Pagewright::ClearDoc()
 
 void Pagewright::setCurrentPage(int16_t page)
 {
+    // The records written last may belong to another page, whose state is
+    // not the one this page's records leave in effect.
+    if (page != d->currentPage)
+        d->last.forget();
     d->currentPage = page;
     d->last.x = -1;
     d->last.y = -1;

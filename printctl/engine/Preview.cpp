@@ -1,6 +1,7 @@
 #include "Preview_p.h"
 
 #include "Pagewright_p.h"
+#include "Printing_p.h"
 #include "PwMessage.h"
 
 #include <QAction>
@@ -254,10 +255,10 @@ void PwPreview::zoomChosen(const QString &text)
     double value = 0;
     if (!readNumber(text, &value))
         return;
-    // The list takes what the property takes: a typed 5000 would ask for an
-    // image of gigabytes.
+    // A typed 0 is stored and reads as 100; beyond 1000 a zoom would ask for
+    // an image of gigabytes.
     const long zoom = std::lround(value);
-    if (zoom < 1 || zoom > 1000 || zoom == d->zoom)
+    if (zoom < 0 || zoom > 1000 || zoom == d->zoom)
         return;
     d->zoom = int16_t(zoom);
     d->redisplayCurrentPage();
@@ -304,7 +305,7 @@ void PwPreview::saveClicked()
 
 void PwPreview::pdfClicked()
 {
-    saveDocument(d, [this] { return d->q->SavePdf(QString()); }, QStringLiteral("报表导出为PDF文件成功"));
+    saveDocument(d, [this] { return d->q->SavePdf(QString()); }, pwPdfSavedText());
 }
 
 void PwViewport::mouseReleaseEvent(QMouseEvent *event)

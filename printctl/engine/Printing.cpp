@@ -50,6 +50,14 @@ bool startSheets(PagewrightPrivate *d, PwPrintJob &job)
     return true;
 }
 
+// No printer chosen, and no file for a PDF printer: what Qt gives when no
+// printer is installed (a PDF printer without a file).
+bool printsNowhere(const QPrinter *pr)
+{
+    return pr->outputFormat() == QPrinter::NativeFormat ? pr->printerName().isEmpty()
+                                                        : pr->outputFileName().isEmpty();
+}
+
 void printerUnavailable()
 {
     pwMessage(QStringLiteral("您选择的打印机当前不可用\r请确定您选择的打印是否开机,或者与打印机相联的计算机已开机\r"
@@ -58,6 +66,11 @@ void printerUnavailable()
 }
 
 } // namespace
+
+QString pwPdfSavedText()
+{
+    return QStringLiteral("报表导出为PDF文件成功");
+}
 
 QPageLayout::Orientation pwQtOrientation(int orientation)
 {
@@ -99,8 +112,7 @@ int16_t PagewrightPrivate::surfaceDrawWidth() const
 // PreparePrinter: the printer takes the document's orientation and paper.
 static bool preparePrinter(PagewrightPrivate *d, QPrinter *pr)
 {
-    const bool nowhere = pr->outputFormat() == QPrinter::NativeFormat && pr->printerName().isEmpty();
-    if (nowhere || !pr->isValid() || !pr->setPageOrientation(pwQtOrientation(d->orientation))) {
+    if (printsNowhere(pr) || !pr->isValid() || !pr->setPageOrientation(pwQtOrientation(d->orientation))) {
         printerUnavailable();
         return false;
     }
@@ -122,6 +134,15 @@ void Pagewright::StartPrint(int16_t pagefrom, int16_t pageto, bool showprint)
     QPrinter *pr = printer();
     int first = 0;
     int last = 0;
+    if (showprint && printsNowhere(pr)) {
+        // The print dialog would list no printer and its Print button do nothing.
+        const auto answer = pwMessage(QStringLiteral("没有可用的打印机,不能打印。\r\r您要把报表导出为PDF文件吗?"
+                                                     "单击'是'按钮选择PDF文件,单击'否'按钮取消打印"),
+                                      QStringLiteral("不能打印"), PwMessage::Buttons::YesNo, PwMessage::Icon::Warning);
+        if (answer == PwMessage::Answer::Yes && SavePdf(QString()))
+            pwMessage(pwPdfSavedText(), InfoTitle);
+        return;
+    }
     if (showprint) {
         pr->setPageSize(pwPageSizeOf(d.get()));
         pr->setPageOrientation(pwQtOrientation(d->orientation));

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QString>
 
 class QPrinter;
 class PagewrightPrivate;
@@ -26,3 +27,6 @@ bool pwSheetSize(int paperSize, int orientation, float *widthTw, float *heightTw
 // The document's paper and orientation as Qt names them.
 QPageSize pwPageSizeOf(const PagewrightPrivate *d);
 QPageLayout::Orientation pwQtOrientation(int orientation);
+
+// What the operator is told when a document has been saved as a PDF file.
+QString pwPdfSavedText();

@@ -159,7 +159,8 @@ bool ReportFile::decodePageText(const QByteArray &bytes, QString *text)
         return true;
     }
     // A page text is either empty or a run of records, each led by two TABs.
-    return pwgb::decode(bytes, text) && text->startsWith(QLatin1String("\t\t"));
+    *text = pwgb::decode(bytes);
+    return text->startsWith(QLatin1String("\t\t"));
 }
 
 QByteArray ReportFile::innerContent(const ReportContent &c)

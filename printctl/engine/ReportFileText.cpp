@@ -99,11 +99,26 @@ QByteArray encodeSlowly(const QString &text)
     return enc.encode(text);
 }
 
-bool decodeSlowly(const QByteArray &bytes, QString *text)
+// One four-byte code (lead, digit, lead, digit), or nothing when the
+// platform's converter has no character for it.
+bool decodeFour(const uint8_t *p, QString *into)
 {
     QStringDecoder dec("GB18030", QStringConverter::Flag::Stateless);
-    *text = dec.decode(bytes);
-    return !dec.hasError();
+    const QString ch = dec.decode(QByteArrayView(p, 4));
+    if (dec.hasError() || ch.isEmpty())
+        return false;
+    into->append(ch);
+    return true;
+}
+
+bool isDigit(uint8_t b)
+{
+    return b >= 0x30 && b <= 0x39;
+}
+
+bool isLead(uint8_t b)
+{
+    return b >= 0x81 && b <= 0xFE;
 }
 
 } // namespace
@@ -134,34 +149,49 @@ QByteArray encode(const QString &text)
     return out;
 }
 
-bool decode(const QByteArray &bytes, QString *text)
+QString decode(const QByteArray &bytes)
 {
     const DecodeTable &t = decodeTable();
-    if (!t.ok)
-        return decodeSlowly(bytes, text);
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *dst = out.data();
-    qsizetype n = 0;
+    QString out;
+    out.reserve(bytes.size());
     const auto *p = reinterpret_cast<const uint8_t *>(bytes.constData());
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size;) {
         const uint8_t b0 = p[i];
         if (b0 < 0x80) {
-            dst[n++] = QChar(char16_t(b0));
+            out.append(QChar(char16_t(b0)));
             ++i;
             continue;
         }
-        if (b0 == 0x80 || b0 == 0xFF || i + 1 >= size)
-            return false;
-        const uint8_t b1 = p[i + 1];
-        if (!isTrail(b1)) // four-byte codes and errors: the platform decides
-            return decodeSlowly(bytes, text);
-        dst[n++] = QChar(t.unit[size_t((b0 - 0x81) * 191 + (b1 - 0x40))]);
-        i += 2;
+        // Windows' Chinese code page gives the euro sign the byte GB18030 leaves out.
+        if (b0 == 0x80) {
+            out.append(QChar(u'\u20AC'));
+            ++i;
+            continue;
+        }
+        if (isLead(b0) && i + 1 < size) {
+            const uint8_t b1 = p[i + 1];
+            if (isTrail(b1)) {
+                const char16_t u = t.ok ? t.unit[size_t((b0 - 0x81) * 191 + (b1 - 0x40))] : 0;
+                if (u != 0) {
+                    out.append(QChar(u));
+                } else {
+                    QStringDecoder dec("GB18030", QStringConverter::Flag::Stateless);
+                    out.append(dec.decode(QByteArrayView(p + i, 2)));
+                }
+                i += 2;
+                continue;
+            }
+            if (isDigit(b1) && i + 3 < size && isLead(p[i + 2]) && isDigit(p[i + 3]) && decodeFour(p + i, &out)) {
+                i += 4;
+                continue;
+            }
+        }
+        // A byte no character begins with: shown, and the rest still read.
+        out.append(QChar(QChar::ReplacementCharacter));
+        ++i;
     }
-    out.resize(n);
-    *text = out;
-    return true;
+    return out;
 }
 
 } // namespace pwgb

@@ -10,7 +10,9 @@
 namespace pwgb {
 
 QByteArray encode(const QString &text);
-// False when the bytes are not valid GB18030.
-bool decode(const QByteArray &bytes, QString *text);
+// Reads GB18030 with the extra of Windows' Chinese code page (0x80, the euro
+// sign); a byte that begins no character becomes U+FFFD, so one bad byte
+// never costs the whole text.
+QString decode(const QByteArray &bytes);
 
 } // namespace pwgb

@@ -147,8 +147,9 @@ void TstCliDocuments::pageLimitWritesNothing()
     QCOMPARE(r.rc, 1);
     QVERIFY(r.err.contains(DocumentRules::pageLimitText()));
     QVERIFY(!QFileInfo::exists(rpf));
-    // The control notes the limit for every record of its last page: the operator sees it once.
-    QCOMPARE(f.prompter.messages().count(DocumentRules::pageLimitText()), 1);
+    // The control notes the limit for every record of its last page: the operator sees it once,
+    // with the certificates the pages hold.
+    QCOMPARE(f.prompter.messages(), QStringList{DocumentRules::pageLimitMessage(DocumentRules::MaxPages)});
 }
 
 QTEST_MAIN(TstCliDocuments)

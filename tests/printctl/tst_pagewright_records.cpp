@@ -33,6 +33,9 @@ private Q_SLOTS:
     void documentWithoutNewPage();
     void newPageEventAfterCounters();
     void currentPageSetBack();
+    void backOnAnEarlierPageRecordsTheWholeState_data();
+    void backOnAnEarlierPageRecordsTheWholeState();
+    void textPenRecordsInDocumentedOrder();
     void identicalLinesRecordOnlyPosition();
     void shapeChangeRecords();
     void circleRecordsKeepArguments();
@@ -230,7 +233,8 @@ void TestPagewrightRecords::currentPageSetBack()
     pw.setCurrentX(100);
     pw.setCurrentY(200);
     pw.TextOut(QStringLiteral("C"));
-    QVERIFY(pw.pageText(1).endsWith(QStringLiteral("\t\tt\tA\t\tx\t100\t\ty\t200\t\tt\tC")));
+    QVERIFY(pw.pageText(1).section(QStringLiteral("\t\tt\tA"), 1).startsWith(QStringLiteral("\t\tx\t100\t\ty\t200\t\t")));
+    QVERIFY(pw.pageText(1).endsWith(QStringLiteral("\t\tt\tC")));
 
     // Going on from a page moved back to continues on the next existing page.
     pw.NewPage();
@@ -238,6 +242,65 @@ void TestPagewrightRecords::currentPageSetBack()
     QCOMPARE(pw.GetPages(), int16_t(2));
     QCOMPARE(newPages.count(), 2);
     QVERIFY(pw.pageText(2).startsWith(page2 + QStringLiteral("\t\tf\t")));
+}
+
+void TestPagewrightRecords::backOnAnEarlierPageRecordsTheWholeState_data()
+{
+    QTest::addColumn<bool>("text");
+    QTest::addColumn<QString>("records");
+    // Page 2 was written in red bold 黑体 16 with a wide dashed pen; page 1's
+    // records leave 宋体 12 in black in effect. Everything drawn after going
+    // back states what it needs, or it would replay in page 1's state.
+    QTest::newRow("text") << true
+                          << "\t\tx\t100\t\ty\t200\t\tf\t黑体\t\ts\t16\t\tb\t1\t\tu\t0\t\ta\t0"
+                             "\t\tc\t255\t\td\t1\t\tm\t13\t\tw\t2\t\tt\tC";
+    QTest::newRow("line") << false << "\t\td\t1\t\tc\t255\t\tm\t13\t\tw\t2\t\tl\t0\t0\t100\t0";
+}
+
+void TestPagewrightRecords::backOnAnEarlierPageRecordsTheWholeState()
+{
+    QFETCH(bool, text);
+    QFETCH(QString, records);
+    Pagewright pw;
+    pw.NewDoc();
+    pw.NewPage();
+    pw.TextOut(QStringLiteral("A"));
+    pw.NewPage();
+    pw.setFontName(QStringLiteral("黑体"));
+    pw.setFontSize(16);
+    pw.setFontBold(true);
+    pw.setForeColor(255);
+    pw.setDrawStyle(1);
+    pw.setDrawWidth(2);
+    pw.TextOut(QStringLiteral("B"));
+    pw.LineOut(0, 0, 100, 0);
+
+    pw.setCurrentPage(1);
+    if (text) {
+        pw.setCurrentX(100);
+        pw.setCurrentY(200);
+        pw.TextOut(QStringLiteral("C"));
+    } else {
+        pw.LineOut(0, 0, 100, 0);
+    }
+    QCOMPARE(pw.pageText(1).section(QStringLiteral("\t\tt\tA"), 1), records);
+    // Staying on the page keeps what is known: a second line records no state.
+    pw.setCurrentPage(1);
+    pw.LineOut(0, 10, 100, 10);
+    QVERIFY(pw.pageText(1).endsWith(records + QStringLiteral("\t\tl\t0\t10\t100\t10")));
+}
+
+void TestPagewrightRecords::textPenRecordsInDocumentedOrder()
+{
+    Pagewright pw;
+    pw.NewDoc();
+    pw.NewPage();
+    pw.setForeColor(255);
+    pw.setDrawStyle(2);
+    pw.setDrawMode(7);
+    pw.setDrawWidth(3);
+    pw.TextOut(QStringLiteral("A"));
+    QCOMPARE(afterOpening(pw.pageText(1)), QStringLiteral("\t\tc\t255\t\td\t2\t\tm\t7\t\tw\t3\t\tt\tA"));
 }
 
 void TestPagewrightRecords::identicalLinesRecordOnlyPosition()

@@ -308,6 +308,37 @@ private Q_SLOTS:
         QCOMPARE(ui->p1->y(), pwPx(420));
     }
 
+    // The zoom list stores a typed 0, which reads as 100; anything outside
+    // 0 … 1000 (or not a number) leaves the zoom as it was.
+    void typedZoom_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("0") << "0" << 0 << 100;
+        QTest::newRow("1000") << "1000" << 1000 << 1000;
+        QTest::newRow("1001") << "1001" << 50 << 50;
+        QTest::newRow("-1") << "-1" << 50 << 50;
+        QTest::newRow("not a number") << "abc" << 50 << 50;
+    }
+
+    void typedZoom()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        QFETCH(int, reads);
+        Probe pw;
+        build(pw, 1);
+        const QSize at100 = pw.pagePicture().size();
+        pw.ui()->Combo1->textActivated(QStringLiteral("50"));
+        pw.ui()->Combo1->setEditText(typed);
+        QTest::keyClick(pw.ui()->Combo1->lineEdit(), Qt::Key_Return);
+        QCOMPARE(int(pw.priv()->zoom), stored);
+        QCOMPARE(int(pw.Zoom()), reads);
+        if (stored == 0)
+            QCOMPARE(pw.pagePicture().size(), at100);
+    }
+
     void zoomProperty()
     {
         Probe pw;

@@ -225,6 +225,42 @@ private Q_SLOTS:
         QCOMPARE(pw.LeftMargin(), int16_t(850));
     }
 
+    // With no printer installed the print dialog could not print: the
+    // toolbar's Print says so and offers a PDF file instead.
+    void noPrinterOffersPdf()
+    {
+        Dialogs dialogs;
+        Probe pw;
+        build(pw, 2);
+        pw.printer()->setOutputFormat(QPrinter::NativeFormat);
+        pw.printer()->setPrinterName(QString());
+        bool dialogShown = false;
+        const auto previous = pwSetPrintDialogHook([&](PwPrintRequest &) {
+            dialogShown = true;
+            return false;
+        });
+        const QString file = m_dir.filePath(QStringLiteral("np.pdf"));
+        dialogs.files.push_back(file);
+        pw.ui()->cb_print->click();
+        QVERIFY(!dialogShown);
+        QCOMPARE(dialogs.said.size(), 2);
+        QVERIFY(dialogs.said[0].text.startsWith(QStringLiteral("没有可用的打印机")));
+        QCOMPARE(dialogs.said[0].buttons, PwMessage::Buttons::YesNo);
+        QCOMPARE(dialogs.said[1].text, QStringLiteral("报表导出为PDF文件成功"));
+        QCOMPARE(pdfPages(file), 2);
+        QCOMPARE(pw.LeftMargin(), int16_t(850));
+
+        // No: nothing is asked or written.
+        QFile::remove(file);
+        dialogs.said.clear();
+        dialogs.answers.push_back(PwMessage::Answer::No);
+        pw.ui()->cb_print->click();
+        QCOMPARE(dialogs.said.size(), 1);
+        QCOMPARE(dialogs.requests.size(), 1);
+        QVERIFY(!QFile::exists(file));
+        pwSetPrintDialogHook(previous);
+    }
+
     void savePdf()
     {
         Dialogs dialogs;

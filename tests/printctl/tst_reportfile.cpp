@@ -11,6 +11,8 @@
 
 #include <zlib.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray i32(int32_t v)
@@ -172,9 +174,36 @@ private Q_SLOTS:
         }
         QVERIFY(ReportFile::decodePageText(pairs, &back));
         QCOMPARE(back, QStringDecoder("GB18030").decode(pairs));
-        for (const QByteArray &bad : {QByteArray("\t\t\x80"), QByteArray("\t\t\xff\x40"), QByteArray("\t\t\x81\x7f"),
-                                      QByteArray("\t\t\x81\x30\x81")})
-            QVERIFY(!ReportFile::decodePageText(bad, &back));
+    }
+
+    // Files come from Windows installations: the euro sign of their code page
+    // reads, and a byte that begins no character shows as U+FFFD while the
+    // rest of the page still reads.
+    void windowsBytesAndUndecodableBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("euro of the Windows code page") << QByteArray("\t\tt\t\x80" "5") << u"\t\tt\t€5"_s;
+        QTest::newRow("euro of GB18030") << QByteArray("\t\tt\t\xa2\xe3") << u"\t\tt\t€"_s;
+        QTest::newRow("0xFF") << QByteArray("\t\tt\t\xff\x40") << u"\t\tt\t\uFFFD@"_s;
+        QTest::newRow("lead before 0x7F") << QByteArray("\t\tt\t\x81\x7f") << u"\t\tt\t\uFFFD\x7f"_s;
+        QTest::newRow("lead at the end") << QByteArray("\t\tt\tA\x81") << u"\t\tt\tA\uFFFD"_s;
+        QTest::newRow("four-byte code cut") << QByteArray("\t\tt\t\x81\x30\x81") << u"\t\tt\t\uFFFD0\uFFFD"_s;
+        QTest::newRow("four-byte code") << QByteArray("\t\tt\t\x95\x32\x82\x36") << u"\t\tt\t𠀀"_s;
+        QTest::newRow("before a record") << QByteArray("\t\tt\t\x81\t\tx\t1") << u"\t\tt\t\uFFFD\t\tx\t1"_s;
+    }
+
+    void windowsBytesAndUndecodableBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QString back;
+        QVERIFY(ReportFile::decodePageText(bytes, &back));
+        QCOMPARE(back, text);
+        // And so the file opens.
+        const ReportReadResult r = ReportFile::decode(fileOf(handInner(0, 1, bytes)));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.content.pages[1], text);
     }
 
     void damagedFiles_data()
@@ -198,7 +227,6 @@ private Q_SLOTS:
             << fileOf(handInner(1, 1, "\t\tt\tA", u16(0) + u16(2) + i32(1) + i32(0) + i32(1) + i32(0) + "ab"));
         QTest::newRow("extra bytes in content") << fileOf(good + "x");
         QTest::newRow("page not a record") << fileOf(handInner(0, 1, "hello"));
-        QTest::newRow("invalid GB18030") << fileOf(handInner(0, 1, "\t\tt\t\x81"));
         QTest::newRow("page table cut") << fileOf(good.left(3000));
         QTest::newRow("long page trailer lies")
             << fileOf(handInner(0, 1, "\t\tt\tA", QByteArray("PWLP") + i32(1) + i32(1) + i32(70000)));
