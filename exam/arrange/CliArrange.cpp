@@ -14,13 +14,13 @@
 #include "db/Connection.h"
 #include "db/InstallationSettings.h"
 #include "db/RecordSet.h"
+#include "db/ValueRules.h"
 #include "db/VerbDatabase.h"
 #include "base/Answers.h"
 #include "base/CliVerbs.h"
 #include "base/Prompter.h"
 
 #include <functional>
-#include <limits>
 
 namespace {
 
@@ -176,8 +176,8 @@ int roomsVerb(CliContext &ctx)
                                    : Prompter::current()->inputBox(QStringLiteral("试室人数？"),
                                                                    QStringLiteral("输入试室人数"), QStringLiteral("50"));
         const int seats = roundedAnswer(answer);
-        if (seats < 0 || seats > std::numeric_limits<qint16>::max()) {
-            ctx.err << "试室人数必须在0到" << std::numeric_limits<qint16>::max() << "之间\n";
+        if (seats < 0 || seats > ValueRules::MaxSeats) {
+            ctx.err << ValueRules::seatRangeText() << "\n";
             return 1;
         }
         if (g.dataRows() > 0) {
@@ -313,7 +313,8 @@ void registerArrangeVerbs()
     CliVerbs::add({QStringLiteral("arrange"), kArrangeUsage,
                    QStringLiteral("自动编排考试教室及时间 (non-mixed or mixed), optionally 乱序 first; with --rows, "
                                   "考试教室 or 考试时间 for rows FROM-TO (序号 order) as the registration window does on "
-                                  "selected rows, continuing the last arrangement or starting again (default: continue)"),
+                                  "selected rows, continuing the last arrangement or starting again (without a flag, the window's "
+                                  "default answer: continue part-way, start again once every room or slot is used)"),
                    arrangeVerb});
     CliVerbs::add({QStringLiteral("order"), kOrderUsage,
                    QStringLiteral("按上次编排排序 and keep that order in 序号"), orderVerb});
