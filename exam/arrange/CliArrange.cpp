@@ -63,6 +63,7 @@ const QString kNumbersUsage = QStringLiteral("--db FILE numbers --batch B");
 const QString kArrangeUsage = QStringLiteral(
     "--db FILE arrange --batch B ((--mixed | --non-mixed) [--shuffle] | --rows FROM-TO (--rooms | --times) "
     "[--continue | --restart])");
+const QString kOrderUsage = QStringLiteral("--db FILE order --batch B previous");
 
 // Where the room and slot cursors stand after an arrangement, kept between
 // runs so that a later selective run can continue, as the window does within
@@ -159,7 +160,6 @@ int arrangeRows(CliContext &ctx, const CliOptions &o)
         return 0;
     });
 }
-const QString kOrderUsage = QStringLiteral("--db FILE order --batch B previous");
 
 int roomsVerb(CliContext &ctx)
 {
