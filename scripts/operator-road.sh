@@ -59,6 +59,13 @@ check "non-mixed: everyone seated" "0" "$(q "select count(*) from Reg where 座�
 check "seats unique within room and slot" "" "$(q "select 考点编号||考点教室||考试日期||考试时间 from Reg group by 考点编号,考点教室,考试日期,考试时间 having count(*)<>count(distinct 座位号)")"
 check "no room over its seats" "" "$(q "select r.考点编号||r.考点教室 from Reg r join Room m on m.考点编号=r.考点编号 and m.试室号=r.考点教室 group by r.考点编号,r.考点教室,r.考试日期,r.考试时间 having count(*)>max(m.试室人数)")"
 check "end time by kind" "0" "$(q "select count(*) from Reg where (会计基础='1' and substr(考试时间,7,2)<>'13' and substr(考试时间,7,2)<>'10' and substr(考试时间,7,2)<>'16') or (coalesce(会计基础,'0')<>'1' and substr(考试时间,1,5)='08:30' and 考试时间<>'08:30-09:30')")"
+# Selective arrangement on a copy: rows 1-10 from the first room again, then 11-20 continuing.
+sel=$work/selective.KVO
+cp "$db" "$sel"
+run --db "$sel" arrange --batch " $batch " --rows 1-10 --rooms --restart
+check "selective restart: only the rows given keep rooms" "10" "$(sqlite3 "$sel" "select count(座位号) from Reg")"
+run --db "$sel" arrange --batch "$batch" --rows 11-20 --rooms --continue
+check "selective continue: the next room" "2" "$(sqlite3 "$sel" "select count(distinct 考点编号||考点教室) from Reg where 序号<=20")"
 
 for doc in tickets signin1 signin2; do run --db "$db" print "$doc" --batch "$batch" --pdf "$doc.pdf"; done
 check "tickets four to a page" "$(( (count + 3) / 4 ))" "$(pdfinfo tickets.pdf | awk '/^Pages:/{print $2}')"

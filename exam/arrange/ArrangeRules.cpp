@@ -1,7 +1,13 @@
 #include "ArrangeRules.h"
 
+#include "ExamAdmin.h"
+
 #include "base/Answers.h"
+#include "base/KvoError.h"
 #include "db/ColumnNames.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ArrangeRules {
 
@@ -10,13 +16,69 @@ bool isDoubleSubject(const QString &flag)
     return flag == u"1";
 }
 
+QString subjectCondition(bool dbl)
+{
+    return dbl ? QStringLiteral("[会计基础]='1'") : QStringLiteral("([会计基础] is null or [会计基础]<>'1')");
+}
+
+qint64 seatCount(const QVariant &seats)
+{
+    if (seats.isNull())
+        return 0;
+    // Far above any real room, far below what a sum over the rooms could overflow.
+    constexpr double most = 1e12;
+    return qint64(std::clamp(std::round(leadingNumber(seats.toString())), 0.0, most));
+}
+
+bool isDigitString(const QString &text)
+{
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+namespace {
+
+// A digit string without its leading zeros ("0" stays).
+QStringView significant(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() - 1 && s.at(i) == u'0')
+        ++i;
+    return QStringView(s).mid(i);
+}
+
+} // namespace
+
+int compareDigitStrings(const QString &a, const QString &b)
+{
+    const QStringView x = significant(a);
+    const QStringView y = significant(b);
+    if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+    return x.compare(y);
+}
+
 bool rangeHolds(const QString &start, const QString &last, int count)
 {
     if (count <= 0)
         return true;
-    if (start.trimmed().isEmpty() || last.trimmed().isEmpty())
+    if (!isDigitString(start) || !isDigitString(last) || compareDigitStrings(start, last) > 0)
         return false;
-    return leadingNumber(last) - leadingNumber(start) + 1 >= double(count);
+    // Ten more digits in the end than in the start hold more numbers than any count.
+    if (significant(last).size() > significant(start).size() + 10)
+        return true;
+    QString lastNeeded = start;
+    for (int i = 1; i < count; ++i)
+        lastNeeded = ExamAdmin::NextNumberString(lastNeeded);
+    return compareDigitStrings(lastNeeded, last) <= 0;
+}
+
+void checkRangeNumber(const QString &rowName, const QString &field, const QString &value)
+{
+    if (value.isEmpty() || isDigitString(value))
+        return;
+    throw KvoError(QStringLiteral("%1的%2“%3”不是数字：编号只能由数字0至9组成，请改正后再执行此操作。")
+                       .arg(rowName, field, value));
 }
 
 QString withSubjectFirst(const QString &sortExpr)

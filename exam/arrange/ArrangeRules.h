@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
@@ -13,11 +14,29 @@ namespace ArrangeRules {
 // An examinee sits both subjects exactly when 会计基础 is "1"; null, "0" and
 // anything else make a single-subject examinee.
 bool isDoubleSubject(const QString &flag);
+// The same rule in SQL, over the column 会计基础: the double-subject rows
+// ("[会计基础]='1'"), or (dbl false) every other row, null included.
+QString subjectCondition(bool dbl);
+
+// The seats of a room as the arrangement counts them (试室人数): empty, text
+// and negative counts give 0. 64 bits, so that no sum of rooms overflows.
+qint64 seatCount(const QVariant &seats);
+
+// A number string as ranges hold them: one or more ASCII digits, nothing else.
+bool isDigitString(const QString &text);
+// Two digit strings compared as the numbers they write (leading zeros do
+// not count, any length): negative, 0 or positive.
+int compareDigitStrings(const QString &a, const QString &b);
 
 // A range from start to last (digit strings) can number count rows when it
-// holds that many numbers: last - start + 1 >= count. A range without a start
-// or an end holds none; nothing to number always fits.
+// holds that many numbers: last - start + 1 >= count, computed on the digit
+// strings. A range without a start or an end, or one that is not digits,
+// holds none; nothing to number always fits.
 bool rangeHolds(const QString &start, const QString &last, int count);
+
+// Throws KvoError naming the range row (rowName, e.g. "考号设置“单科”") and
+// its field when value is given but is not a digit string.
+void checkRangeNumber(const QString &rowName, const QString &field, const QString &value);
 
 // sortExpr with 会计基础 made the major key.
 QString withSubjectFirst(const QString &sortExpr);

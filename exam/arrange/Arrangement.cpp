@@ -11,7 +11,6 @@
 #include "db/RecordSet.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
-#include "base/Answers.h"
 #include "base/Prompter.h"
 
 #include <algorithm>
@@ -20,10 +19,16 @@ namespace {
 
 const QString &kSubject = Col::Basics;
 
-int seatsOf(const RecordSet &rooms)
+qint64 seatsOf(const RecordSet &rooms)
 {
-    const QVariant v = rooms.value(QStringLiteral("试室人数"));
-    return v.isNull() ? 0 : std::max(roundedAnswer(v.toString()), 0);
+    return ArrangeRules::seatCount(rooms.value(QStringLiteral("试室人数")));
+}
+
+// The last row of a block of size rows from first, capped at hi; 64 bits, as
+// a room or a slot may hold more rows than an int can count past first.
+int blockEnd(int first, qint64 size, int hi)
+{
+    return int(std::min<qint64>(qint64(first) + size - 1, hi));
 }
 
 // Both slot cursors always stand on the same slot.
@@ -120,7 +125,7 @@ int ExamAdmin::ArrangeExamRoom(ExamGrid &grid, int Row, int RowSel, bool Query)
 
     int last = -1;
     while (!rooms.eof() && lo <= hi) {
-        last = std::min(lo + seatsOf(rooms) - 1, hi);
+        last = blockEnd(lo, seatsOf(rooms), hi);
         if (last >= lo) {
             Extract(rooms, grid, lo, last);
             GenerateSerialNumStr(QStringLiteral("001"), QStringLiteral("座位号"), lo, last, grid);
@@ -167,7 +172,7 @@ int ExamAdmin::timeBlocks(ExamGrid &grid, int lo, int hi)
 {
     RecordSet &db = *DbTimeRecordSet;
     RecordSet &sg = *SgTimeRecordSet;
-    const int capacity = RoomCapacity();
+    const qint64 capacity = RoomCapacity();
     const std::vector<int> ends = subjectRunEnds(grid, lo, hi);
     const int base = lo;
     FlexGrid *g = grid.grid();
@@ -175,7 +180,7 @@ int ExamAdmin::timeBlocks(ExamGrid &grid, int lo, int hi)
     int last = -1;
     while (lo <= hi && !db.eof()) {
         // One slot takes at most the rooms' capacity.
-        last = std::min(lo + capacity - 1, hi);
+        last = blockEnd(lo, capacity, hi);
         while (lo <= last) {
             const int e = std::min(ends[size_t(lo - base)], last);
             const bool dbl = subjectCol > 0 && ArrangeRules::isDoubleSubject(g->TextMatrix(lo, subjectCol));
@@ -256,7 +261,7 @@ ArrangeOutcome ExamAdmin::AutoArrangeMixedTimeRoom(ExamGrid &grid)
 {
     ensureCursors();
     const int n = grid.grid()->rows() - 1;
-    const qint64 shortBy = qint64(n) - qint64(RoomCapacity()) * TimeCount();
+    const qint64 shortBy = qint64(n) - RoomCapacity() * TimeCount();
     if (shortBy > 0) {
         showShortage(int(shortBy), true);
         return ArrangeOutcome::Shortage;

@@ -7,22 +7,29 @@
 #include "BoundGrid.h"
 #include "ExamAdmin.h"
 
+#include "ArrangeRules.h"
+
+#include "base/MessageTitles.h"
 #include "db/ColumnNames.h"
 #include "db/Connection.h"
+#include "db/InstallationSettings.h"
+#include "db/RecordSet.h"
+#include "db/ValueRules.h"
 #include "db/VerbDatabase.h"
 #include "base/Answers.h"
 #include "base/CliVerbs.h"
 #include "base/Prompter.h"
 
 #include <functional>
-#include <limits>
 
 namespace {
 
 bool parse(CliContext &ctx, CliOptions &o)
 {
-    return o.parse(ctx, {QStringLiteral("batch"), QStringLiteral("seats")},
-                   {QStringLiteral("mixed"), QStringLiteral("non-mixed"), QStringLiteral("shuffle")});
+    return o.parse(ctx, {QStringLiteral("batch"), QStringLiteral("seats"), QStringLiteral("rows")},
+                   {QStringLiteral("mixed"), QStringLiteral("non-mixed"), QStringLiteral("shuffle"),
+                    QStringLiteral("rooms"), QStringLiteral("times"), QStringLiteral("continue"),
+                    QStringLiteral("restart")});
 }
 
 // Runs body on the database in one transaction, committed only when it returns 0.
@@ -53,8 +60,106 @@ bool openBatch(CliContext &ctx, Connection &c, BoundGrid &g, const QString &batc
 const QString kRoomsUsage = QStringLiteral("--db FILE rooms init [--seats N]");
 const QString kTimesUsage = QStringLiteral("--db FILE times init");
 const QString kNumbersUsage = QStringLiteral("--db FILE numbers --batch B");
-const QString kArrangeUsage = QStringLiteral("--db FILE arrange --batch B (--mixed | --non-mixed) [--shuffle]");
+const QString kArrangeUsage = QStringLiteral(
+    "--db FILE arrange --batch B ((--mixed | --non-mixed) [--shuffle] | --rows FROM-TO (--rooms | --times) "
+    "[--continue | --restart])");
 const QString kOrderUsage = QStringLiteral("--db FILE order --batch B previous");
+
+// Where the room and slot cursors stand after an arrangement, kept between
+// runs so that a later selective run can continue, as the window does within
+// one session.
+const QString kRoomPosition = QStringLiteral("考试教室编排位置");
+const QString kTimePosition = QStringLiteral("考试时间编排位置");
+
+void restorePositions(Connection &c, ExamAdmin &admin)
+{
+    admin.OpenArrangementCursors();
+    const QVariant room = InstallationSettings::value(c, kRoomPosition);
+    const QVariant time = InstallationSettings::value(c, kTimePosition);
+    if (!room.isNull())
+        admin.RoomRecordSet->setPosition(room.toInt());
+    if (!time.isNull()) {
+        admin.DbTimeRecordSet->setPosition(time.toInt());
+        admin.SgTimeRecordSet->setPosition(time.toInt());
+    }
+}
+
+void keepPositions(Connection &c, ExamAdmin &admin)
+{
+    // At the end a cursor's position reads -1: kept as one past the last row.
+    const auto at = [](const RecordSet &rs) { return rs.eof() ? rs.recordCount() : rs.position(); };
+    InstallationSettings::setValue(c, kRoomPosition, at(*admin.RoomRecordSet));
+    InstallationSettings::setValue(c, kTimePosition, at(*admin.DbTimeRecordSet));
+}
+
+// "FROM-TO": 1 <= FROM <= TO.
+bool parseRows(const QString &text, int *from, int *to)
+{
+    const QStringList parts = text.split(QLatin1Char('-'));
+    bool ok1 = false, ok2 = false;
+    if (parts.size() == 2) {
+        *from = parts.at(0).toInt(&ok1);
+        *to = parts.at(1).toInt(&ok2);
+    }
+    return ok1 && ok2 && *from >= 1 && *from <= *to;
+}
+
+// Answers the continue/restart question the command will ask, if it asks one:
+// at the end of the rooms or slots "重新编排吗？" (Yes restarts), part-way
+// "继续上次的…编排吗？" (Yes continues). Without a flag the window's default, Yes.
+void answerRestartQuestion(const RecordSet &cursor, bool continueGiven, bool restartGiven)
+{
+    auto *scripted = dynamic_cast<ScriptedPrompter *>(Prompter::current());
+    if (!scripted || (!cursor.eof() && cursor.position() == 0))
+        return;
+    const bool yes = cursor.eof() ? !continueGiven : !restartGiven;
+    scripted->push(yes ? Prompter::Answer::Yes : Prompter::Answer::No);
+}
+
+// The selective arrangement of the registration window's room and time
+// commands on rows FROM..TO (序号 order) of the batch.
+int arrangeRows(CliContext &ctx, const CliOptions &o)
+{
+    int from = 0, to = 0;
+    const bool rooms = o.given(QStringLiteral("rooms"));
+    if (!parseRows(o.value(QStringLiteral("rows")), &from, &to) || rooms == o.given(QStringLiteral("times"))
+        || (o.given(QStringLiteral("continue")) && o.given(QStringLiteral("restart"))) || o.given(QStringLiteral("mixed"))
+        || o.given(QStringLiteral("non-mixed")) || o.given(QStringLiteral("shuffle")))
+        return cliUsageError(ctx, kArrangeUsage);
+    return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
+        BoundGrid g;
+        if (!openBatch(ctx, c, g, o.batch()))
+            return 1;
+        if (to > g.dataRows()) {
+            ctx.err << "报名批次“" << o.batch() << "”只有 " << g.dataRows() << " 个考生，没有第 " << to << " 行。\n";
+            return 1;
+        }
+        restorePositions(c, admin);
+        answerRestartQuestion(rooms ? *admin.RoomRecordSet : *admin.DbTimeRecordSet, o.given(QStringLiteral("continue")),
+                              o.given(QStringLiteral("restart")));
+        g.flex().Select(from, 1, to, 1);
+        const int last = rooms ? admin.ArrangeExamRoom(g.grid(), -1, -1, true)
+                               : admin.ArrangeExamTime(g.grid(), -1, -1, true);
+        if (last == -1 && o.given(QStringLiteral("continue"))) {
+            ctx.err << "上次的编排已经完成，没有可以继续的。\n";
+            return 1;
+        }
+        // Rows the rooms or slots did not reach are a shortage, as in the whole arrangement.
+        const int col = g.grid().colIndex(rooms ? QStringLiteral("座位号") : QStringLiteral("考试时间"));
+        int left = 0;
+        for (int r = from; r <= to; ++r)
+            left += g.flex().TextMatrix(r, col).isEmpty() ? 1 : 0;
+        if (left > 0) {
+            Prompter::current()->message(ArrangeRules::shortageText(left), Title::Warning, Prompter::Buttons::Ok,
+                                         Prompter::Icon::Warning);
+            return 1;
+        }
+        keepPositions(c, admin);
+        g.save();
+        ctx.out << "已编排第 " << from << " 至 " << to << " 行的" << (rooms ? "考试教室" : "考试时间") << "\n";
+        return 0;
+    });
+}
 
 int roomsVerb(CliContext &ctx)
 {
@@ -71,8 +176,8 @@ int roomsVerb(CliContext &ctx)
                                    : Prompter::current()->inputBox(QStringLiteral("试室人数？"),
                                                                    QStringLiteral("输入试室人数"), QStringLiteral("50"));
         const int seats = roundedAnswer(answer);
-        if (seats < 0 || seats > std::numeric_limits<qint16>::max()) {
-            ctx.err << "试室人数必须在0到" << std::numeric_limits<qint16>::max() << "之间\n";
+        if (seats < 0 || seats > ValueRules::MaxSeats) {
+            ctx.err << ValueRules::seatRangeText() << "\n";
             return 1;
         }
         if (g.dataRows() > 0) {
@@ -111,11 +216,11 @@ int capacityVerb(CliContext &ctx)
 int numbersVerb(CliContext &ctx)
 {
     CliOptions o;
-    if (!parse(ctx, o) || o.value(QStringLiteral("batch")).isEmpty() || !o.words.isEmpty())
+    if (!parse(ctx, o) || o.batch().isEmpty() || !o.words.isEmpty())
         return cliUsageError(ctx, kNumbersUsage);
     return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
         BoundGrid g;
-        if (!openBatch(ctx, c, g, o.value(QStringLiteral("batch"))))
+        if (!openBatch(ctx, c, g, o.batch()))
             return 1;
         if (admin.AutoGenerateExamNum(g.grid()) != ArrangeOutcome::Done)
             return 1;
@@ -143,14 +248,19 @@ int nextNumbersVerb(CliContext &ctx)
 int arrangeVerb(CliContext &ctx)
 {
     CliOptions o;
-    if (!parse(ctx, o))
+    if (!parse(ctx, o) || o.batch().isEmpty() || !o.words.isEmpty())
+        return cliUsageError(ctx, kArrangeUsage);
+    if (o.given(QStringLiteral("rows")))
+        return arrangeRows(ctx, o);
+    if (o.given(QStringLiteral("rooms")) || o.given(QStringLiteral("times")) || o.given(QStringLiteral("continue"))
+        || o.given(QStringLiteral("restart")))
         return cliUsageError(ctx, kArrangeUsage);
     const bool mixed = o.given(QStringLiteral("mixed"));
-    if (o.value(QStringLiteral("batch")).isEmpty() || mixed == o.given(QStringLiteral("non-mixed")) || !o.words.isEmpty())
+    if (o.batch().isEmpty() || mixed == o.given(QStringLiteral("non-mixed")) || !o.words.isEmpty())
         return cliUsageError(ctx, kArrangeUsage);
     return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
         BoundGrid g;
-        if (!openBatch(ctx, c, g, o.value(QStringLiteral("batch"))))
+        if (!openBatch(ctx, c, g, o.batch()))
             return 1;
         if (o.given(QStringLiteral("shuffle"))) {
             // As the registration window's "乱序": a random 序号 for every row, then that order.
@@ -161,6 +271,7 @@ int arrangeVerb(CliContext &ctx)
             mixed ? admin.AutoArrangeMixedTimeRoom(g.grid()) : admin.AutoArrangeTimeRoom(g.grid());
         if (done != ArrangeOutcome::Done)
             return 1;
+        keepPositions(c, admin);
         g.save();
         ctx.out << "已编排: " << g.dataRows() << " 人\n";
         return 0;
@@ -170,11 +281,11 @@ int arrangeVerb(CliContext &ctx)
 int orderVerb(CliContext &ctx)
 {
     CliOptions o;
-    if (!parse(ctx, o) || o.value(QStringLiteral("batch")).isEmpty() || o.words != QStringList{QStringLiteral("previous")})
+    if (!parse(ctx, o) || o.batch().isEmpty() || o.words != QStringList{QStringLiteral("previous")})
         return cliUsageError(ctx, kOrderUsage);
     return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
         BoundGrid g;
-        if (!openBatch(ctx, c, g, o.value(QStringLiteral("batch"))))
+        if (!openBatch(ctx, c, g, o.batch()))
             return 1;
         admin.SortByPreviousArrangement(g.grid());
         // Saving renumbers 序号, so the order lasts.
@@ -200,7 +311,11 @@ void registerArrangeVerbs()
     CliVerbs::add({QStringLiteral("next-numbers"), QStringLiteral("--db FILE next-numbers"),
                    QStringLiteral("获取上次编排的下一开始考号 into the ranges"), nextNumbersVerb});
     CliVerbs::add({QStringLiteral("arrange"), kArrangeUsage,
-                   QStringLiteral("自动编排考试教室及时间 (non-mixed or mixed), optionally 乱序 first"), arrangeVerb});
+                   QStringLiteral("自动编排考试教室及时间 (non-mixed or mixed), optionally 乱序 first; with --rows, "
+                                  "考试教室 or 考试时间 for rows FROM-TO (序号 order) as the registration window does on "
+                                  "selected rows, continuing the last arrangement or starting again (without a flag, the window's "
+                                  "default answer: continue part-way, start again once every room or slot is used)"),
+                   arrangeVerb});
     CliVerbs::add({QStringLiteral("order"), kOrderUsage,
                    QStringLiteral("按上次编排排序 and keep that order in 序号"), orderVerb});
 }

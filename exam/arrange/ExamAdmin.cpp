@@ -88,8 +88,23 @@ QString ExamAdmin::NextNumberString(const QString &text)
 {
     if (text.isEmpty())
         return QStringLiteral("0");
-    QString result = QString::number(leadingNumber(text) + 1, 'f', 0);
-    if (result.size() < text.size())
-        result = QString(text.size() - result.size(), QLatin1Char('0')) + result;
-    return result;
+    // Digit by digit: exam and certificate numbers are longer than a double
+    // holds exactly. The leading digits (after blanks) count; none read as 0.
+    qsizetype begin = 0;
+    while (begin < text.size() && text.at(begin).isSpace())
+        ++begin;
+    qsizetype end = begin;
+    while (end < text.size() && text.at(end) >= u'0' && text.at(end) <= u'9')
+        ++end;
+    QString digits = end > begin ? text.mid(begin, end - begin) : QStringLiteral("0");
+    qsizetype i = digits.size() - 1;
+    for (; i >= 0 && digits.at(i) == u'9'; --i)
+        digits[i] = u'0';
+    if (i < 0)
+        digits.prepend(u'1');
+    else
+        digits[i] = QChar(digits.at(i).unicode() + 1);
+    if (digits.size() < text.size())
+        digits.prepend(QString(text.size() - digits.size(), u'0'));
+    return digits;
 }

@@ -64,8 +64,9 @@ public:
     void InitRoom(ExamGrid &grid);
     // Rebuilds the slot window's rows: each date gets the first 时段 sections.
     void InitTime(ExamGrid &grid);
-    // Total seats of all rooms (0 when none has a size).
-    int RoomCapacity();
+    // Total seats of all rooms (0 when none has a size), counted as the
+    // arrangement seats them.
+    qint64 RoomCapacity();
     // Number of slots with a start time.
     int TimeCount();
     // "目前所设置的试室及考试时间可容纳" + capacity + "人考试。"

@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QVariant>
 
+#include <functional>
+
 namespace {
 
 // A mark counts only when it is there and reads as a number.
@@ -41,6 +43,30 @@ bool rowPasses(const RecordSet &rs)
     return ExamAdmin::Passes(rs.value(KindCol), rs.value(BasicsCol), rs.value(LawCol));
 }
 
+// A row without an exam number has no marks and stands for no one else: it is left alone.
+bool hasExamNumber(const RecordSet &rs)
+{
+    return !rs.value(Col::ExamNumber).toString().trimmed().isEmpty();
+}
+
+// The view's rows are written through its own row set: each value lands in
+// the registration row the view row shows, never in another batch's row that
+// shares its exam number. Pending values are written with the range in one
+// transaction; on failure they are dropped with it.
+void writeRows(RecordSet &rs, Connection &c, const std::function<void()> &alsoInTransaction)
+{
+    try {
+        Transaction t(c);
+        rs.updateBatch();
+        if (alsoInTransaction)
+            alsoInTransaction();
+        t.commit();
+    } catch (...) {
+        rs.cancelBatch();
+        throw;
+    }
+}
+
 } // namespace
 
 bool ExamAdmin::Passes(const QVariant &kind, const QVariant &basics, const QVariant &law)
@@ -67,9 +93,12 @@ ArrangeOutcome ExamAdmin::AutoGenCertNum(ExamGrid &grid)
     const QString last = c.scalar(QStringLiteral("select [结束编号] from [CertNum] where rowid = ") + rangeRow).toString();
 
     // The range must hold the numbers this run hands out, not one per row of the view.
+    const QString rangeName = QStringLiteral("合格证编号设置");
+    ArrangeRules::checkRangeNumber(rangeName, QStringLiteral("开始编号"), next);
+    ArrangeRules::checkRangeNumber(rangeName, QStringLiteral("结束编号"), last);
     int needed = 0;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        if (rowPasses(rs) && (overwrite || rs.value(QStringLiteral("合格证书编号")).isNull()))
+        if (hasExamNumber(rs) && rowPasses(rs) && (overwrite || rs.value(QStringLiteral("合格证书编号")).isNull()))
             ++needed;
     }
     if (!ArrangeRules::rangeHolds(next, last, needed)) {
@@ -78,22 +107,20 @@ ArrangeOutcome ExamAdmin::AutoGenCertNum(ExamGrid &grid)
         return ArrangeOutcome::Shortage;
     }
 
-    {
-        Transaction t(c);
-        const QString setNumber = QStringLiteral("update [Reg] set [合格证书编号] = ? where [准考证号] = ?");
-        const QString clearNumber = QStringLiteral("update [Reg] set [合格证书编号] = null where [准考证号] = ?");
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QVariant examNumber = rs.value(Col::ExamNumber);
-            if (!rowPasses(rs)) {
-                c.execute(clearNumber, {examNumber});
-            } else if (overwrite || rs.value(QStringLiteral("合格证书编号")).isNull()) {
-                c.execute(setNumber, {next, examNumber});
-                next = NextNumberString(next);
-            }
+    const QString numberCol = QStringLiteral("合格证书编号");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (!hasExamNumber(rs))
+            continue;
+        if (!rowPasses(rs)) {
+            rs.setValue(numberCol, QVariant());
+        } else if (overwrite || rs.value(numberCol).isNull()) {
+            rs.setValue(numberCol, next);
+            next = NextNumberString(next);
         }
-        c.execute(QStringLiteral("update [CertNum] set [开始编号] = ? where rowid = ") + rangeRow, {next});
-        t.commit();
     }
+    writeRows(rs, c, [&] {
+        c.execute(QStringLiteral("update [CertNum] set [开始编号] = ? where rowid = ") + rangeRow, {next});
+    });
     grid.DataRefresh();
     Prompter::current()->message(QStringLiteral("已成功生成合格证书编号"), Title::Notice);
     return ArrangeOutcome::Done;
@@ -110,17 +137,16 @@ ArrangeOutcome ExamAdmin::AutoSetCertDate(ExamGrid &grid, const QDate &dt)
     Connection &c = connection();
     // The stored form of dates: an ISO date no locale can misread.
     const QString date = dt.toString(Qt::ISODate);
-    {
-        Transaction t(c);
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QVariant examNumber = rs.value(Col::ExamNumber);
-            if (!rowPasses(rs))
-                c.execute(QStringLiteral("update [Reg] set [发证日期] = null where [准考证号] = ?"), {examNumber});
-            else if (overwrite || rs.value(QStringLiteral("发证日期")).isNull())
-                c.execute(QStringLiteral("update [Reg] set [发证日期] = ? where [准考证号] = ?"), {date, examNumber});
-        }
-        t.commit();
+    const QString dateCol = QStringLiteral("发证日期");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (!hasExamNumber(rs))
+            continue;
+        if (!rowPasses(rs))
+            rs.setValue(dateCol, QVariant());
+        else if (overwrite || rs.value(dateCol).isNull())
+            rs.setValue(dateCol, date);
     }
+    writeRows(rs, c, {});
     grid.DataRefresh();
     Prompter::current()->message(QStringLiteral("已成功生成发证日期"), Title::Notice);
     return ArrangeOutcome::Done;

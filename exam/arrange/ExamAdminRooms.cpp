@@ -3,6 +3,7 @@
 #include "ExamAdmin.h"
 
 #include "ArrangeLog.h"
+#include "ArrangeRules.h"
 
 #include "db/Connection.h"
 #include "db/ColumnNames.h"
@@ -129,10 +130,15 @@ void ExamAdmin::InitTime(ExamGrid &grid)
     grid.setModified(true);
 }
 
-int ExamAdmin::RoomCapacity()
+qint64 ExamAdmin::RoomCapacity()
 {
-    const QVariant v = connection().scalar(QStringLiteral("select sum(试室人数) as 容量 from Room"));
-    return v.isNull() ? 0 : int(std::clamp<qlonglong>(v.toLongLong(), 0, std::numeric_limits<int>::max()));
+    // Each room counts as the arrangement seats it: a negative size adds nothing.
+    RecordSet rooms;
+    rooms.open(connection(), QStringLiteral("select 试室人数 from Room"));
+    qint64 total = 0;
+    for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext())
+        total += ArrangeRules::seatCount(rooms.value(0));
+    return total;
 }
 
 int ExamAdmin::TimeCount()
@@ -142,6 +148,6 @@ int ExamAdmin::TimeCount()
 
 QString ExamAdmin::capacityText()
 {
-    const qint64 total = qint64(RoomCapacity()) * TimeCount();
+    const qint64 total = RoomCapacity() * TimeCount();
     return QStringLiteral("目前所设置的试室及考试时间可容纳") + QString::number(total) + QStringLiteral("人考试。");
 }

@@ -27,6 +27,14 @@ void warnRangeExhausted()
                                  Title::Warning, Prompter::Buttons::Ok, Prompter::Icon::Warning);
 }
 
+// The range row's start and end (fields first and first + 1) must be digit strings.
+void checkRange(const RecordSet &ranges, int first, const QString &type)
+{
+    const QString row = QStringLiteral("考号设置“%1”").arg(type);
+    ArrangeRules::checkRangeNumber(row, QStringLiteral("开始考号"), ranges.value(first).toString());
+    ArrangeRules::checkRangeNumber(row, QStringLiteral("结束考号"), ranges.value(first + 1).toString());
+}
+
 int headerColumn(FlexGrid *g, const QString &name)
 {
     for (int c = 1; c < g->cols(); ++c) {
@@ -90,6 +98,11 @@ ArrangeOutcome ExamAdmin::AutoGenerateExamNum(ExamGrid &grid)
     RecordSet ranges;
     ranges.open(connection(), QStringLiteral("select [类型],[开始考号],[结束考号] from [Num]"),
                 RecordSet::UpdateMode::Immediate);
+    // Every range used is checked before the first is moved on.
+    for (ranges.moveFirst(); !ranges.eof(); ranges.moveNext()) {
+        if (!numbered[ranges.value(0).toString() == u"单科" ? 0 : 1])
+            checkRange(ranges, 1, ranges.value(0).toString());
+    }
     for (ranges.moveFirst(); !ranges.eof(); ranges.moveNext()) {
         const int kind = ranges.value(0).toString() == u"单科" ? 0 : 1;
         if (numbered[kind])
@@ -130,16 +143,18 @@ ArrangeOutcome ExamAdmin::GenerateExamNum(ExamGrid &grid)
     if (first <= 0)
         return ArrangeOutcome::Done;
     RecordSet ranges;
-    ranges.open(connection(), QStringLiteral("select [开始考号],[结束考号] from [Num]"),
+    ranges.open(connection(), QStringLiteral("select [类型],[开始考号],[结束考号] from [Num]"),
                 RecordSet::UpdateMode::Immediate);
     ranges.moveFirst();
+    if (!ranges.eof())
+        checkRange(ranges, 1, ranges.value(0).toString());
     if (ranges.eof()
-        || !ArrangeRules::rangeHolds(ranges.value(0).toString(), ranges.value(1).toString(), last - first + 1)) {
+        || !ArrangeRules::rangeHolds(ranges.value(1).toString(), ranges.value(2).toString(), last - first + 1)) {
         warnRangeExhausted();
         return ArrangeOutcome::Shortage;
     }
-    const QString next = GenerateSerialNumStr(ranges.value(0).toString(), kNumberColumn, first, last, grid);
-    ranges.setValue(0, next);
+    const QString next = GenerateSerialNumStr(ranges.value(1).toString(), kNumberColumn, first, last, grid);
+    ranges.setValue(1, next);
     ranges.update();
     ranges.close();
     grid.setModified(true);
@@ -149,8 +164,7 @@ ArrangeOutcome ExamAdmin::GenerateExamNum(ExamGrid &grid)
 QString ExamAdmin::GetNextExamNum(ExamGrid &grid, const QString &examType)
 {
     Connection &c = connection();
-    const QString kind = examType == u"单科" ? QStringLiteral("([会计基础] is null or [会计基础]<>'1')")
-                                              : QStringLiteral("[会计基础]='1'");
+    const QString kind = ArrangeRules::subjectCondition(examType != u"单科");
     // Only a real number counts: an empty one must not blank the range.
     const QString issued = kind + QStringLiteral(" and [准考证号] is not null and [准考证号]<>''");
     const QVariant id = c.scalar(QStringLiteral("select [ID] from [Reg] where ") + issued
@@ -163,7 +177,7 @@ QString ExamAdmin::GetNextExamNum(ExamGrid &grid, const QString &examType)
         return {};
     const QString highest =
         c.scalar(QStringLiteral("select [准考证号] from [Reg] where [报名批次名称]=? and ") + issued
-                     + QStringLiteral(" order by [准考证号] desc limit 1"),
+                     + QStringLiteral(" order by length(ltrim([准考证号],'0')) desc, ltrim([准考证号],'0') desc limit 1"),
                  {batch})
             .toString();
     if (highest.isEmpty())

@@ -37,6 +37,9 @@ struct CliOptions
 
     QString value(const QString &name) const { return values.value(name); }
     bool given(const QString &name) const { return values.contains(name) || flags.contains(name); }
+    // A batch name given with the option name, read as the batch dialog reads
+    // a typed name: blanks at both ends dropped. Every verb reads batches so.
+    QString batch(const QString &name = QStringLiteral("batch")) const { return value(name).trimmed(); }
 
     // Where options may stand: anywhere among the words (a verb's), or only
     // before the first word, which with every word after it is kept as it is

@@ -10,6 +10,7 @@
 #include "SpreadsheetWriter.h"
 #include "SqlName.h"
 #include "Statement.h"
+#include "ValueRules.h"
 #include "base/Prompter.h"
 #include "base/MessageTitles.h"
 
@@ -31,6 +32,22 @@ QString shortName(const QString &fileName)
 
 // The value to store for one cell in a column of the given type, or an
 // error text naming the cause.
+// Why one of the row's values cannot enter the table (ValueRules); "" when all can.
+QString refusedValue(const QString &tableName, const QStringList &columns, const QVariantList &row)
+{
+    const QString table = SqlName::unquoted(tableName);
+    const auto rowValue = [&](const QString &name) {
+        const qsizetype i = columns.indexOf(name);
+        return i < 0 ? QVariant() : row.at(i);
+    };
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString why = ValueRules::refusal(table, columns.at(i), row.at(i), rowValue);
+        if (!why.isEmpty())
+            return why;
+    }
+    return {};
+}
+
 QVariant storedValue(const SpreadsheetCell &cell, FieldType type, QString *cause)
 {
     if (cell.isEmpty())
@@ -130,6 +147,10 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
                                        .arg(source.sheetColumn(i), columns.at(i), cause);
                     return result;
                 }
+            }
+            if (const QString why = refusedValue(tableName, columns, row); !why.isEmpty()) {
+                result.error = QStringLiteral("文件“%1”：第 %2 行：%3").arg(shortName(fileName)).arg(source.rowNumber()).arg(why);
+                return result;
             }
             if (fill.numberRows)
                 row[idAt] = nextId++;

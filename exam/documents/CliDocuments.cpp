@@ -9,6 +9,7 @@
 #include "arrange/ExamAdmin.h"
 #include "db/ColumnNames.h"
 #include "db/Connection.h"
+#include "db/DateTimeText.h"
 #include "db/VerbDatabase.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
@@ -53,7 +54,7 @@ struct MarkView
             return false;
         }
         const QString column = byReg ? Col::RegBatch : Col::MarkBatch;
-        const QString batch = o.values.value(byReg ? QStringLiteral("reg-batch") : QStringLiteral("mark-batch"));
+        const QString batch = o.batch(byReg ? QStringLiteral("reg-batch") : QStringLiteral("mark-batch"));
         grid.Init(&flex, &c, Table::MarkReg, Fields::MarkRegWindow, QLatin1Char('[') + column + QStringLiteral("]=?"),
                   {batch});
         grid.Sort(Order::BySerial);
@@ -105,7 +106,7 @@ int printVerb(CliContext &ctx)
         admin.Init(&myp);
         DocumentOutcome outcome = DocumentOutcome::Empty;
         if (what == u"tickets" || what.startsWith(QLatin1String("signin"))) {
-            const QString batch = o.values.value(QStringLiteral("batch"));
+            const QString batch = o.batch();
             if (batch.isEmpty())
                 return cliUsageError(ctx, PrintUsage);
             BoundGrid g;
@@ -172,7 +173,9 @@ int certDateVerb(CliContext &ctx)
     CliOptions o;
     if (!parse(ctx, o) || !o.words.isEmpty())
         return cliUsageError(ctx, CertDateUsage);
-    const QDate date = QDate::fromString(o.values.value(QStringLiteral("date")), Qt::ISODate);
+    // The whole text must be the date: "2024-06-01junk" is no date.
+    const QVariant given = DateTimeText::toValue(o.value(QStringLiteral("date")));
+    const QDate date = given.typeId() == QMetaType::QDate ? given.toDate() : QDate();
     if (!date.isValid()) {
         ctx.err << "kvo-cli: 日期必须写成 YYYY-MM-DD\n";
         return 2;

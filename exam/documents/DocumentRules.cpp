@@ -1,5 +1,6 @@
 #include "DocumentRules.h"
 
+#include "arrange/ArrangeRules.h"
 #include "db/ColumnNames.h"
 
 #include "db/RecordSet.h"
@@ -27,16 +28,16 @@ QString fieldText(const RecordSet &rs, const QString &name)
 
 QString ticketCategory(const QString &basics, const QString &law)
 {
-    if (basics == u"1" && law == u"1")
+    if (ArrangeRules::isDoubleSubject(basics) && law == u"1")
         return QStringLiteral("双科");
     if (law == u"1")
         return QStringLiteral("单科");
     return {};
 }
 
-QString signInKind(const RecordSet &rs)
+bool signInDouble(const RecordSet &rs)
 {
-    return fieldText(rs, Col::Basics) + fieldText(rs, Col::RegLaw);
+    return ArrangeRules::isDoubleSubject(fieldText(rs, Col::Basics));
 }
 
 QString groupKey(const RecordSet &rs)

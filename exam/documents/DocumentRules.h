@@ -19,12 +19,12 @@ QString fieldText(const RecordSet &rs, const QString &name);
 // only the second is, otherwise none (empty: no value cell is drawn).
 QString ticketCategory(const QString &basics, const QString &law);
 
-// The kind of a sign-in row: both subject flags joined, null giving nothing;
-// "11" is a double-subject examinee, any other kind a single-subject one.
-QString signInKind(const RecordSet &rs);
-inline QString kindCategory(const QString &kind)
+// Whether a sign-in row is a double-subject examinee, by the program's one
+// rule (会计基础 exactly "1"): a room of "0" and empty flags is one kind.
+bool signInDouble(const RecordSet &rs);
+inline QString kindCategory(bool dbl)
 {
-    return kind == u"11" ? QStringLiteral("双科") : QStringLiteral("单科");
+    return dbl ? QStringLiteral("双科") : QStringLiteral("单科");
 }
 // Slot, centre and room of a row joined: the rows of one sign-in table.
 QString groupKey(const RecordSet &rs);

@@ -92,7 +92,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
         p.NewPage();
         group = groupKey(rs);
         room = field(rs, u"考点教室");
-        const QString ref = signInKind(rs);
+        const bool ref = signInDouble(rs);
         QString category = kindCategory(ref);
         const float c5 = W / 5;
         const float c8 = W / 8;
@@ -120,7 +120,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
                 if (!rs.eof() && groupKey(rs) == group) {
                     text = QStringLiteral("座位号：") + field(rs, u"座位号") + cr + cr + cr + QStringLiteral("姓名：")
                         + field(rs, u"姓名") + cr + QStringLiteral("身份证号：") + cr + field(rs, u"身份证号");
-                    if (signInKind(rs) != ref)
+                    if (signInDouble(rs) != ref)
                         category = Mixed;
                     rs.moveNext();
                 }
@@ -171,7 +171,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
 
     DocumentOutcome outcome = DocumentOutcome::Printed;
     QString group;
-    QString groupKind;
+    bool groupKind = false;
     QString room;
     bool carry = false;
     // Unarranged rows have an empty key: the first group must still take its kind.
@@ -187,14 +187,14 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
         if (!started || key != group) {
             started = true;
             group = key;
-            groupKind = signInKind(rs);
+            groupKind = signInDouble(rs);
         }
         QString category = kindCategory(groupKind);
         // The category covers the rest of the group, looked at without moving.
         const int here = rs.position();
         for (bool inGroup = true; !rs.eof() && inGroup; rs.moveNext()) {
             inGroup = groupKey(rs) == group;
-            if (inGroup && signInKind(rs) != groupKind)
+            if (inGroup && signInDouble(rs) != groupKind)
                 category = Mixed;
         }
         rs.setPosition(here);

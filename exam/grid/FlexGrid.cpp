@@ -2,6 +2,7 @@
 
 #include "base/KvoError.h"
 #include "db/RecordSet.h"
+#include "db/ValueRules.h"
 #include "CellFormat.h"
 #include "FlexGridModel.h"
 
@@ -114,11 +115,16 @@ QString FlexGrid::TextMatrix(int row, int col) const
 
 QVariant FlexGrid::checkedValue(int row, int col, const QString &text) const
 {
-    Q_UNUSED(row);
     const FieldInfo &f = m_rs->fields().at(col - 1);
     CellFormat::Parsed p = CellFormat::fromText(text, f.type, m_headerText.value(col, f.name));
     if (!p.ok())
         throw KvoError(p.error);
+    const auto rowValue = [this, row](const QString &name) {
+        const int i = m_rs->fieldIndex(name);
+        return i < 0 ? QVariant() : m_rs->valueAt(row - 1, i);
+    };
+    if (const QString why = ValueRules::refusal(f.table, f.column, p.value, rowValue); !why.isEmpty())
+        throw KvoError(why);
     return p.value;
 }
 

@@ -49,7 +49,7 @@ bool parseBatchOption(CliContext &ctx, CliOptions &o, std::optional<QString> *ba
     if (!o.parse(ctx, {QStringLiteral("batch")}, {}))
         return false;
     if (o.given(QStringLiteral("batch")))
-        *batch = o.value(QStringLiteral("batch")).trimmed();
+        *batch = o.batch();
     return !batch->has_value() || !(*batch)->isEmpty();
 }
 

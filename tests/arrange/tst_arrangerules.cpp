@@ -34,6 +34,10 @@ void TestArrangeRules::nextNumberString_data()
     QTest::newRow("fifteen digits exact") << "123456789012344" << "123456789012345";
     QTest::newRow("not a number") << "abc" << "001";
     QTest::newRow("leading number") << "12ab" << "0013";
+    QTest::newRow("eighteen digits") << "440000000000000001" << "440000000000000002";
+    QTest::newRow("eighteen digits, carry") << "440000000000000099" << "440000000000000100";
+    QTest::newRow("sixteen nines grow") << "9999999999999999" << "10000000000000000";
+    QTest::newRow("leading zeros past a double") << "0000000000000000000009" << "0000000000000000000010";
 }
 
 void TestArrangeRules::nextNumberString()
@@ -56,6 +60,11 @@ void TestArrangeRules::rangeHolds_data()
     QTest::newRow("no start") << "" << "000010" << 1 << false;
     QTest::newRow("no end") << "000001" << "" << 1 << false;
     QTest::newRow("used up") << "000011" << "000010" << 1 << false;
+    QTest::newRow("eighteen digits, enough") << "440000000000000001" << "440000000000000099" << 99 << true;
+    QTest::newRow("eighteen digits, one short") << "440000000000000001" << "440000000000000099" << 100 << false;
+    QTest::newRow("wider end, fewer zeros") << "0999" << "1000" << 2 << true;
+    QTest::newRow("zeros do not make it larger") << "000000000000000001" << "9" << 10 << false;
+    QTest::newRow("not digits") << "abc" << "999" << 1 << false;
 }
 
 void TestArrangeRules::rangeHolds()

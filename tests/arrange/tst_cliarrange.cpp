@@ -41,6 +41,12 @@ private Q_SLOTS:
     void failureKeepsNothing();
     void arrangeSavesBatch();
     void roomsWithUnreadableSeats();
+    void batchNamesTrimmed_data();
+    void batchNamesTrimmed();
+    void arrangeRows_data();
+    void arrangeRows();
+    void arrangeRowsRefusesBadArguments_data();
+    void arrangeRowsRefusesBadArguments();
 };
 
 void TestCliArrange::failureKeepsNothing_data()
@@ -110,6 +116,98 @@ void TestCliArrange::roomsWithUnreadableSeats()
     QCOMPARE(r.rc, 0);
     QCOMPARE(f.conn.scalar("select group_concat(试室号||':'||试室人数, ',') from Room").toString(),
              QStringLiteral("01:0,02:0"));
+}
+
+void TestCliArrange::batchNamesTrimmed_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("numbers") << "numbers" << QStringList{"--batch", " B1 "};
+    QTest::newRow("arrange") << "arrange" << QStringList{"--batch", "B1  ", "--mixed"};
+    QTest::newRow("arrange rows") << "arrange" << QStringList{"--batch", " B1", "--rows", "1-2", "--rooms"};
+    QTest::newRow("order") << "order" << QStringList{"--batch", "\tB1 ", "previous"};
+}
+
+void TestCliArrange::batchNamesTrimmed()
+{
+    QFETCH(QString, verb);
+    QFETCH(QStringList, args);
+    ArrangeFixture f;
+    f.addRooms({30});
+    f.addSlot("2026-01-10", 1, "08:30", "10:00", "11:00");
+    f.addExaminees({"0", "1"});
+    f.setRange("单科", "000001", "000100");
+    f.setRange("双科", "500001", "500100");
+    const CliRun r = runVerb(f.path, verb, args);
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+}
+
+void TestCliArrange::arrangeRows_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("answer");  // flag of the second run, "" for none
+    QTest::addColumn<QString>("expected");
+    // Rooms of 3 seats, two slots; the first run takes rows 1-2, the second rows 3-6.
+    QTest::newRow("rooms, continue") << "--rooms" << "--continue" << "01001,01002,02001,02002,02003,03001";
+    QTest::newRow("rooms, the window's default") << "--rooms" << "" << "01001,01002,02001,02002,02003,03001";
+    // Starting again clears the batch's rooms, as the window does.
+    QTest::newRow("rooms, restart") << "--rooms" << "--restart" << ",,01001,01002,01003,02001";
+    // One slot takes the capacity (9 seats): the first block ends the first slot.
+    QTest::newRow("times, continue") << "--times" << "--continue" << "1,1,2,2,2,2";
+    QTest::newRow("times, restart") << "--times" << "--restart" << ",,1,1,1,1";
+}
+
+void TestCliArrange::arrangeRows()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, answer);
+    QFETCH(QString, expected);
+    ArrangeFixture f;
+    f.addRooms({3, 3, 3});
+    f.addSlot("2026-01-11", 1, "08:30", "10:00", "11:00");
+    f.addSlot("2026-01-12", 1, "08:30", "10:00", "11:00");
+    f.addExaminees(times(6, "0"));
+    f.addExaminees({"0"}, "B2");
+    QCOMPARE(runVerb(f.path, "arrange", {"--batch", "B1", "--rows", "1-2", kind}).rc, 0);
+    QStringList args{"--batch", "B1", "--rows", "3-6", kind};
+    if (!answer.isEmpty())
+        args << answer;
+    const CliRun r = runVerb(f.path, "arrange", args);
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString column = kind == u"--rooms" ? "coalesce(考点教室||座位号,'')" : "coalesce(substr(考试日期,10,1),'')";
+    QCOMPARE(f.conn.scalar("select group_concat(" + column + ", ',') from (select * from Reg where 报名批次名称='B1' "
+                           "order by 序号)").toString(),
+             expected);
+    QVERIFY(f.conn.scalar("select coalesce(座位号,考试日期) from Reg where 报名批次名称='B2'").isNull());
+}
+
+void TestCliArrange::arrangeRowsRefusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("rc");
+    QTest::newRow("rows past the batch") << QStringList{"--rows", "2-5", "--rooms"} << 1;
+    QTest::newRow("rows backwards") << QStringList{"--rows", "3-1", "--rooms"} << 2;
+    QTest::newRow("rows not numbers") << QStringList{"--rows", "a-b", "--times"} << 2;
+    QTest::newRow("rooms and times") << QStringList{"--rows", "1-2", "--rooms", "--times"} << 2;
+    QTest::newRow("neither") << QStringList{"--rows", "1-2"} << 2;
+    QTest::newRow("continue and restart") << QStringList{"--rows", "1-2", "--rooms", "--continue", "--restart"} << 2;
+    QTest::newRow("rows and mixed") << QStringList{"--rows", "1-2", "--rooms", "--mixed"} << 2;
+    QTest::newRow("rooms without rows") << QStringList{"--rooms"} << 2;
+    // One transaction: a room too small keeps nothing.
+    QTest::newRow("shortage") << QStringList{"--rows", "1-4", "--rooms"} << 1;
+}
+
+void TestCliArrange::arrangeRowsRefusesBadArguments()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, rc);
+    ArrangeFixture f;
+    f.addRooms({3});
+    f.addSlot("2026-01-11", 1, "08:30", "10:00", "11:00");
+    f.addExaminees(times(4, "0"));
+    QCOMPARE(runVerb(f.path, "arrange", QStringList{"--batch", "B1"} + args).rc, rc);
+    QCOMPARE(f.conn.scalar("select count(座位号) + count(考试日期) from Reg").toInt(), 0);
+    QVERIFY(f.conn.scalar("select count(*) from KvoSetting where name like '%编排位置'").toInt() == 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliArrange)

@@ -2,6 +2,7 @@
 
 #include "DocumentFixture.h"
 
+#include "db/ColumnNames.h"
 #include "db/DbError.h"
 #include "documents/IssuingAuthority.h"
 
@@ -95,6 +96,11 @@ private Q_SLOTS:
     void missingLayoutValueIsNamed();
     void missingLayoutRow();
     void issuingAuthoritySetting();
+    void writesStayInTheBatch_data();
+    void writesStayInTheBatch();
+    void numbersLongerThanFifteenDigits();
+    void rangeOfNonDigitsRefused_data();
+    void rangeOfNonDigitsRefused();
 };
 
 void TstCertificates::passRule_data()
@@ -293,4 +299,89 @@ void TstCertificates::issuingAuthoritySetting()
 }
 
 QTEST_MAIN(TstCertificates)
+void TstCertificates::writesStayInTheBatch_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::newRow("numbers") << QStringLiteral("合格证书编号");
+    QTest::newRow("dates") << QStringLiteral("发证日期");
+}
+
+void TstCertificates::writesStayInTheBatch()
+{
+    QFETCH(QString, column);
+    CertFixture f;
+    // B1: E0001 passes, E0002 fails, a third row has no exam number.
+    f.addResults({{QStringLiteral("单科"), QVariant(), 80}, {QStringLiteral("单科"), QVariant(), 30}});
+    f.addExaminees({Examinee{}});
+    f.conn.execute(QStringLiteral("update Reg set 准考证号 = '' where ID = 3"));
+    // Another batch: the same exam numbers and a row without one, all with values of their own.
+    f.addExaminees({Examinee{}, Examinee{}, Examinee{}}, QStringLiteral("B2"));
+    f.conn.execute(QStringLiteral("update Reg set 准考证号 = case ID when 4 then 'E0001' when 5 then 'E0002' else '' end, "
+                                  "合格证书编号 = 'OTHER', 发证日期 = '2019-09-09' where 报名批次名称 = 'B2'"));
+    f.conn.execute(QStringLiteral("update Reg set 合格证书编号 = 'OWN', 发证日期 = '2018-08-08' where ID = 3"));
+    f.setRange(QStringLiteral("0900"), QStringLiteral("0999"));
+    f.view.Init(&f.flex, &f.conn, QStringLiteral("MarkReg"), Fields::MarkRegWindow, QStringLiteral("[报名批次名称]=?"),
+                {QStringLiteral("B1")});
+    f.prompter.push(Prompter::Answer::Yes);
+    const ArrangeOutcome done = column == u"发证日期" ? f.admin.AutoSetCertDate(f.view, QDate(2026, 3, 4))
+                                                       : f.admin.AutoGenCertNum(f.view);
+    QCOMPARE(done, ArrangeOutcome::Done);
+    const auto value = [&](int id) {
+        return f.conn.scalar(QStringLiteral("select [%1] from Reg where ID = ?").arg(column), {id}).toString();
+    };
+    QCOMPARE(value(1), column == u"发证日期" ? QStringLiteral("2026-03-04") : QStringLiteral("0900"));
+    QCOMPARE(value(2), QString());
+    QCOMPARE(value(3), column == u"发证日期" ? QStringLiteral("2018-08-08") : QStringLiteral("OWN"));
+    for (int id : {4, 5, 6})
+        QCOMPARE(value(id), column == u"发证日期" ? QStringLiteral("2019-09-09") : QStringLiteral("OTHER"));
+}
+
+void TstCertificates::numbersLongerThanFifteenDigits()
+{
+    CertFixture f;
+    f.addResults({{QStringLiteral("单科"), QVariant(), 80}, {QStringLiteral("单科"), QVariant(), 80},
+                  {QStringLiteral("单科"), QVariant(), 80}});
+    f.setRange(QStringLiteral("9999999999999997"), QStringLiteral("9999999999999999"));
+    f.prompter.push(Prompter::Answer::Yes);
+    QCOMPARE(f.admin.AutoGenCertNum(f.bindView()), ArrangeOutcome::Done);
+    QCOMPARE(f.conn.scalar(QStringLiteral("select group_concat(合格证书编号, ' ') from (select 合格证书编号 from Reg "
+                                          "order by ID)")).toString(),
+             QStringLiteral("9999999999999997 9999999999999998 9999999999999999"));
+    QCOMPARE(f.conn.scalar(QStringLiteral("select 开始编号 from CertNum")).toString(),
+             QStringLiteral("10000000000000000"));
+    // The range is used up: numbering them again finds no number.
+    f.prompter.push(Prompter::Answer::Yes);
+    QCOMPARE(f.admin.AutoGenCertNum(f.bindView()), ArrangeOutcome::Shortage);
+}
+
+void TstCertificates::rangeOfNonDigitsRefused_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("letters") << "abc" << "999" << "开始编号“abc”";
+    QTest::newRow("negative") << "-5" << "999" << "开始编号“-5”";
+    QTest::newRow("end with a blank") << "001" << "999 " << "结束编号“999 ”";
+}
+
+void TstCertificates::rangeOfNonDigitsRefused()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, named);
+    CertFixture f;
+    f.addResults({{QStringLiteral("单科"), QVariant(), 80}});
+    f.setRange(first, last);
+    f.prompter.push(Prompter::Answer::Yes);
+    try {
+        f.admin.AutoGenCertNum(f.bindView());
+        QFAIL("a range that is not digits was used");
+    } catch (const KvoError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("合格证编号设置")) && e.message().contains(named),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(f.regValue(1, QStringLiteral("合格证书编号")).isNull());
+    QCOMPARE(f.conn.scalar(QStringLiteral("select 开始编号 from CertNum")).toString(), first);
+}
+
 #include "tst_certificates.moc"

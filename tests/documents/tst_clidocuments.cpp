@@ -48,6 +48,8 @@ private Q_SLOTS:
     void certificateNumbersAndDates();
     void authority();
     void pageLimitWritesNothing();
+    void batchNamesTrimmed_data();
+    void batchNamesTrimmed();
 };
 
 void TstCliDocuments::printTicketsToFiles()
@@ -74,6 +76,8 @@ void TstCliDocuments::printRefusesBadArguments_data()
     QTest::newRow("both view batches") << QStringList{"print", "cert1", "--reg-batch", "B1", "--mark-batch", "M"} << 1;
     QTest::newRow("bad type") << QStringList{"print", "certtest", "--type", "三科"} << 2;
     QTest::newRow("bad date") << QStringList{"certdate", "--reg-batch", "B1", "--date", "2026-13-01"} << 2;
+    QTest::newRow("date with a tail") << QStringList{"certdate", "--reg-batch", "B1", "--date", "2024-06-01junk"} << 2;
+    QTest::newRow("date and time") << QStringList{"certdate", "--reg-batch", "B1", "--date", "2024-06-01T10:00"} << 2;
 }
 
 void TstCliDocuments::printRefusesBadArguments()
@@ -153,4 +157,21 @@ void TstCliDocuments::pageLimitWritesNothing()
 }
 
 QTEST_MAIN(TstCliDocuments)
+void TstCliDocuments::batchNamesTrimmed_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("print") << QStringList{"print", "signin2", "--batch", " B1 "};
+    QTest::newRow("certnums") << QStringList{"certnums", "--reg-batch", "  B1"};
+    QTest::newRow("certdate") << QStringList{"certdate", "--reg-batch", "B1 ", "--date", "2026-09-30"};
+}
+
+void TstCliDocuments::batchNamesTrimmed()
+{
+    QFETCH(QStringList, words);
+    DocumentFixture f;
+    f.addExaminees(DocumentFixture::room(2));
+    const Run r = cli(f.conn.databasePath(), words);
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+}
+
 #include "tst_clidocuments.moc"

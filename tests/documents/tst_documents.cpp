@@ -20,6 +20,8 @@ private Q_SLOTS:
     void listInvigilatorLine();
     void listCategoryLooksAtTheRestOfTheGroup();
     void unarrangedRowsFormAGroup();
+    void roomKindByTheOneRule_data();
+    void roomKindByTheOneRule();
 };
 
 void TstDocuments::ticketsFourPerPageAtTheAnchors()
@@ -275,4 +277,39 @@ void TstDocuments::unarrangedRowsFormAGroup()
 }
 
 QTEST_MAIN(TstDocuments)
+void TstDocuments::roomKindByTheOneRule_data()
+{
+    QTest::addColumn<QStringList>("basics");
+    QTest::addColumn<QStringList>("law");
+    QTest::addColumn<QString>("category");
+    // A room's kind follows 会计基础 exactly "1", as numbering and seating do.
+    QTest::newRow("0 and empty are one kind") << QStringList{"0", "null", "0"} << QStringList{"1", "1", "1"}
+                                              << QStringLiteral("单科");
+    QTest::newRow("double whatever the second flag") << QStringList{"1", "1"} << QStringList{"1", "0"}
+                                                     << QStringLiteral("双科");
+    QTest::newRow("both kinds") << QStringList{"null", "1"} << QStringList{"1", "1"}
+                                << QStringLiteral("单科+双科");
+}
+
+void TstDocuments::roomKindByTheOneRule()
+{
+    QFETCH(QStringList, basics);
+    QFETCH(QStringList, law);
+    QFETCH(QString, category);
+    for (const bool seatChart : {true, false}) {
+        DocumentFixture f;
+        QList<Examinee> list = DocumentFixture::room(int(basics.size()));
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            list[i].basics = basics.at(i);
+            list[i].law = law.at(i);
+        }
+        f.addExaminees(list);
+        BoundGrid g;
+        g.bindBatch(f.conn, QStringLiteral("B1"));
+        QCOMPARE(seatChart ? f.admin.PrintSignatureTable1(g.grid()) : f.admin.PrintSignatureTable2(g.grid()),
+                 DocumentOutcome::Printed);
+        QVERIFY2(f.has(1, QStringLiteral("考试类别：") + category), seatChart ? "seat chart" : "list");
+    }
+}
+
 #include "tst_documents.moc"
