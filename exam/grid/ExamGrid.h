@@ -68,6 +68,9 @@ public:
     // re-reads the rows. False when a name was blank or a file failed; the
     // failures are shown in one message naming each file and its cause.
     bool ImportFromXls(const QStringList &fileNames, const QString &fieldsName);
+    // What the last ImportFromXls put in, one line per file that went in
+    // ("文件“a.xls”：导入 120 行"); the window reports it.
+    const QStringList &importReport() const { return m_importReport; }
     // Shows the rows (those passing the filter) in a new workbook opened for
     // the operator; an empty grid gives the header row and one empty row.
     void ExportToXls();
@@ -119,5 +122,6 @@ private:
     QString m_tableName;
     QString m_sortExpr;
     QVariantList m_filterParams;
+    QStringList m_importReport;
     bool m_modified = false;
 };

@@ -86,6 +86,8 @@ protected:
     // Handles the grid control's events; call once, after ExamGrid1().Init
     // bound Grid1.
     void bindGrid();
+    // Tells the operator what an import that went through put in, per file.
+    void reportImport();
 
     void closeEvent(QCloseEvent *event) override;
 

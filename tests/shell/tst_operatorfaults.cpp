@@ -1,0 +1,176 @@
+// Faults an operator met in the windows: status counts, the window that
+// stays active after a refused cell, Chinese dialogs, a cancelled page setup,
+// column widths, keyboard and mouse in the grid, the place of new rows, and
+// what export and import tell the operator.
+
+#include "ShellFixture.h"
+
+#include "arrange/ExamAdmin.h"
+#include "base/CommandNames.h"
+#include "db/ColumnNames.h"
+#include "windows/BatchDialog.h"
+#include "windows/BatchWindow.h"
+#include "windows/ChineseUi.h"
+#include "windows/FlexGridView.h"
+
+#include "Pagewright.h"
+#include "PrintingDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+// Registrations of batch "b": 甲 and 丙 sit both subjects.
+QStringList regRows(int n)
+{
+    QStringList sql;
+    for (int i = 1; i <= n; ++i) {
+        sql << QStringLiteral("insert into Reg(ID,身份证号,姓名,会计基础,报名批次名称,序号) values(%1,'44010119900101%2','人%1','%3','b',%1)")
+                   .arg(i)
+                   .arg(i, 4, 10, QLatin1Char('0'))
+                   .arg(i % 2 ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return sql;
+}
+
+BatchWindow *openReg(ShellFixture &f, const QString &batch)
+{
+    std::unique_ptr<BatchDialog> d(OpenRegForm(f.form.get()));
+    d->Text1->setText(batch);
+    return d->openBatch();
+}
+
+QString writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+class TstOperatorFaults : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void dialogsSpeakChinese();
+    void cancelledPageSetupChangesNothing_data();
+    void cancelledPageSetupChangesNothing();
+    void exportSaysWhereWhenNothingOpensIt_data();
+    void exportSaysWhereWhenNothingOpensIt();
+    void importReportsRowsPerFile();
+};
+
+void TstOperatorFaults::initTestCase()
+{
+    // Exported workbooks land in the documents folder: keep them out of the real one.
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+}
+
+void TstOperatorFaults::dialogsSpeakChinese()
+{
+    QVERIFY(installChineseUi(*qApp));
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    QVERIFY2(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")),
+             qPrintable(box.button(QMessageBox::Yes)->text()));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')).left(2), QStringLiteral("取消"));
+    QCOMPARE(QLocale().monthName(1), QStringLiteral("一月"));
+}
+
+void TstOperatorFaults::cancelledPageSetupChangesNothing_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("cancelled") << false << QString();
+    QTest::newRow("confirmed A4") << true << QStringLiteral("9");
+}
+
+void TstOperatorFaults::cancelledPageSetupChangesNothing()
+{
+    QFETCH(bool, confirm);
+    QFETCH(QString, cell);
+    ShellFixture f;
+    DataWindow *w = f.form->showSettingsForm(SettingsKind::CertPrt);
+    Pagewright &control = *f.form->ExamAdmin1().myp;
+    control.setPaperSize(PwPaper::A3);
+    const auto previous = pwSetPageSetupHook([confirm](QPrinter *printer, double *) {
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        return confirm;
+    });
+    f.form->runCommand(Cmd::SetCertPagerSize);
+    pwSetPageSetupHook(previous);
+    const int col = w->ExamGrid1().colIndex(QStringLiteral("页面大小"));
+    QCOMPARE(w->Grid1()->TextMatrix(w->Grid1()->row(), col), cell);
+    QCOMPARE(w->ExamGrid1().Modified(), confirm);
+    QCOMPARE(control.PaperSize(), confirm ? int16_t(PwPaper::A4) : int16_t(PwPaper::A3));
+}
+
+void TstOperatorFaults::exportSaysWhereWhenNothingOpensIt_data()
+{
+    QTest::addColumn<int>("openerExit");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no application") << 3 << true;
+    QTest::newRow("opened") << 0 << false;
+}
+
+void TstOperatorFaults::exportSaysWhereWhenNothingOpensIt()
+{
+    QFETCH(int, openerExit);
+    QFETCH(bool, told);
+    // A desktop opener that starts and then finds nothing to open the file with.
+    QTemporaryDir bin;
+    const QString opener = writeFile(bin.filePath(QStringLiteral("xdg-open")),
+                                     QStringLiteral("#!/bin/sh\nexit %1\n").arg(openerExit).toUtf8());
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    ShellFixture f({QStringLiteral("insert into Cent(考点编号,考点名称) values('01','一中')")});
+    f.form->showSettingsForm(SettingsKind::Cent);
+    f.form->runCommand(Cmd::Export);
+    qputenv("PATH", path);
+    const QStringList said = f.prompter.messages();
+    QCOMPARE(said.size(), told ? 1 : 0);
+    if (told) {
+        QVERIFY2(said.first().contains(m_home.path()), qPrintable(said.first()));
+        const QString file = said.first().section(QStringLiteral("“"), 1).section(QStringLiteral("”"), 0, 0);
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+    }
+}
+
+void TstOperatorFaults::importReportsRowsPerFile()
+{
+    ShellFixture f;
+    const QByteArray header = "身份证号,姓名,性别,会计基础,财经法规与会计职业道德,报名点名称\n";
+    const QString a = writeFile(f.dir.filePath(QStringLiteral("a.csv")),
+                                header + "440101199001010011,甲,男,1,1,一点\n440101199001010022,乙,女,0,1,一点\n");
+    const QString b = writeFile(f.dir.filePath(QStringLiteral("b.csv")), header + "440101199001010033,丙,男,1,1,二点\n");
+    BatchWindow *w = openReg(f, QStringLiteral("b"));
+    QVERIFY(w);
+    f.forget();
+    f.prompter.pushFiles({a, b});
+    f.form->runCommand(Cmd::Import);
+    QCOMPARE(w->Grid1()->rows(), 4);
+    const QStringList said = f.prompter.messages();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QStringLiteral("“a.csv”：导入 2 行")), qPrintable(said.first()));
+    QVERIFY2(said.first().contains(QStringLiteral("“b.csv”：导入 1 行")), qPrintable(said.first()));
+}
+
+QTEST_MAIN(TstOperatorFaults)
+#include "tst_operatorfaults.moc"
