@@ -121,6 +121,12 @@ void DataWindow::bindGrid()
     connect(g, &FlexGrid::CurrentCellChanged, this, [this] { UpdateStatusLine(); });
 }
 
+void DataWindow::refreshStatusLine()
+{
+    if (WindowHost *m = host(); m && m->activeDataWindow() == this)
+        UpdateStatusLine();
+}
+
 void DataWindow::reportImport()
 {
     const QStringList &lines = ExamGrid1().importReport();

@@ -88,6 +88,9 @@ protected:
     void bindGrid();
     // Tells the operator what an import that went through put in, per file.
     void reportImport();
+    // The status line again, when this is the window it describes (the rows
+    // changed without a cursor move: a value pasted, a row added elsewhere).
+    void refreshStatusLine();
 
     void closeEvent(QCloseEvent *event) override;
 

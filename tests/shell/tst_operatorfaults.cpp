@@ -8,6 +8,7 @@
 #include "arrange/ExamAdmin.h"
 #include "base/CommandNames.h"
 #include "db/ColumnNames.h"
+#include "grid/GridClipboard.h"
 #include "windows/BatchDialog.h"
 #include "windows/BatchWindow.h"
 #include "windows/ChineseUi.h"
@@ -65,6 +66,7 @@ class TstOperatorFaults : public QObject
 private Q_SLOTS:
     void initTestCase();
 
+    void statusCountsAreRightAtEveryMoment();
     void dialogsSpeakChinese();
     void cancelledPageSetupChangesNothing_data();
     void cancelledPageSetupChangesNothing();
@@ -79,6 +81,45 @@ void TstOperatorFaults::initTestCase()
     qputenv("HOME", QFile::encodeName(m_home.path()));
     qunsetenv("XDG_DOCUMENTS_DIR");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+}
+
+// The double-subject count followed the rows only once the cursor moved: a
+// filter showed "单科人数：-121" until then.
+void TstOperatorFaults::statusCountsAreRightAtEveryMoment()
+{
+    ShellFixture f(regRows(10));
+    BatchWindow *w = openReg(f, QStringLiteral("b"));
+    QVERIFY(w);
+    const auto status = [&f](int row, int singles, int doubles) {
+        const QString expected = QStringLiteral("当前行：%1 单科人数：%2 双科人数：%3  总人数：%4")
+                                     .arg(row)
+                                     .arg(singles)
+                                     .arg(doubles)
+                                     .arg(singles + doubles);
+        if (f.form->statusText() == expected)
+            return true;
+        qWarning() << f.form->statusText() << "instead of" << expected;
+        return false;
+    };
+    QVERIFY(status(1, 5, 5));
+    f.form->filterForm();  // the filter as the dialog sets it
+    w->ExamGrid1().RS->setFilter(QStringLiteral(" ( 姓名 = '人2' )  OR  ( 姓名 = '人3' ) "));
+    QVERIFY(status(1, 1, 1));
+    f.form->runCommand(Cmd::CancelFilter);
+    QVERIFY(status(1, 5, 5));
+
+    f.form->runCommand(Cmd::EditAll);
+    f.prompter.pushText(QStringLiteral("2"));
+    f.form->runCommand(Cmd::Add);
+    QVERIFY(status(12, 7, 5));
+    GridClipboard::setText(QStringLiteral("1\r\n1\r\n"));
+    w->Grid1()->Select(11, w->ExamGrid1().colIndex(Col::Basics));
+    f.form->runCommand(Cmd::Paste);
+    QVERIFY(status(11, 5, 7));
+    w->Grid1()->Select(1, 1);
+    f.form->runCommand(Cmd::Del);
+    QVERIFY(status(1, 5, 6));
+    QCOMPARE(f.prompter.messages(), QStringList());
 }
 
 void TstOperatorFaults::dialogsSpeakChinese()
