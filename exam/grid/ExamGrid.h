@@ -83,7 +83,9 @@ public:
     // [0, 1) in fieldName, straight into the database, then sorts by it.
     void RandomizeRows(const QString &fieldName);
     // Numbers fieldName 1, 2, 3 ... over every row of the table, in the order
-    // of sortExpr (none when blank), straight into the database.
+    // of sortExpr (none when blank), straight into the database. Rows without
+    // a number yet count as numbered after the last one, in the order they
+    // were added, so that new rows keep their place at the end.
     void AutoIncrement(const QString &fieldName, const QString &sortExpr);
     // Ends an edit in progress and writes all pending changes.
     void Save();

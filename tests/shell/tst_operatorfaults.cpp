@@ -8,6 +8,7 @@
 #include "arrange/ExamAdmin.h"
 #include "base/CommandNames.h"
 #include "db/ColumnNames.h"
+#include "db/Common.h"
 #include "grid/GridClipboard.h"
 #include "windows/BatchDialog.h"
 #include "windows/BatchWindow.h"
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void initTestCase();
 
     void statusCountsAreRightAtEveryMoment();
+    void addedRowsKeepTheirPlace();
     void dialogsSpeakChinese();
     void cancelledPageSetupChangesNothing_data();
     void cancelledPageSetupChangesNothing();
@@ -120,6 +122,28 @@ void TstOperatorFaults::statusCountsAreRightAtEveryMoment()
     f.form->runCommand(Cmd::Del);
     QVERIFY(status(1, 5, 6));
     QCOMPARE(f.prompter.messages(), QStringList());
+}
+
+// Rows added at the bottom had no 序号, sorted first when saving renumbered
+// the batch, and came back at the top after a refresh.
+void TstOperatorFaults::addedRowsKeepTheirPlace()
+{
+    ShellFixture f(regRows(3));
+    BatchWindow *w = openReg(f, QStringLiteral("b"));
+    f.form->runCommand(Cmd::EditAll);
+    f.prompter.pushText(QStringLiteral("2"));
+    f.form->runCommand(Cmd::Add);
+    const int name = w->ExamGrid1().colIndex(Col::Name);
+    w->Grid1()->setTextMatrix(4, name, QStringLiteral("新甲"));
+    w->Grid1()->setTextMatrix(5, name, QStringLiteral("新乙"));
+    f.form->runCommand(Cmd::Save);
+    f.form->runCommand(Cmd::Refresh);
+    QStringList names;
+    for (int r = 1; r < w->Grid1()->rows(); ++r)
+        names << w->Grid1()->TextMatrix(r, name);
+    QCOMPARE(names, QStringList({"人1", "人2", "人3", "新甲", "新乙"}));
+    QCOMPARE(AppConnection::get().scalar(QStringLiteral("select group_concat(序号) from (select 序号 from Reg order by 序号)")).toString(),
+             QStringLiteral("1.0,2.0,3.0,4.0,5.0"));
 }
 
 void TstOperatorFaults::dialogsSpeakChinese()
