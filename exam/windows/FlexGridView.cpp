@@ -142,8 +142,7 @@ void FlexGridView::setGrid(FlexGrid *grid)
         connect(grid, &FlexGrid::showCellRequested, this, &FlexGridView::showCell),
         connect(grid, &FlexGrid::autoSizeRequested, this, &FlexGridView::autoSizeColumns),
         connect(grid, &FlexGrid::finishEditingRequested, this, &FlexGridView::finishEditing),
-        connect(grid, &FlexGrid::editRefused, this,
-                [this](int, int, const QString &message) { showRefusal(message); }),
+        connect(grid, &FlexGrid::editRefused, this, &FlexGridView::onEditRefused),
     };
     syncSettings();
     syncSortIndicator(grid->sortColumn(), grid->sortOrder());
@@ -207,14 +206,52 @@ void FlexGridView::finishEditing()
 {
     QWidget *editor = m_delegate->openEditor();
     if (editor && state() == EditingState) {
+        m_finishing = true;
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
+        m_finishing = false;
+        showRefusal(false);
     }
 }
 
-void FlexGridView::showRefusal(const QString &message)
+void FlexGridView::onEditRefused(int row, int col, const QString &message)
 {
-    Prompter::current()->message(message, Title::Error, Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    auto *line = qobject_cast<QLineEdit *>(m_delegate->openEditor());
+    if (!line || state() != EditingState) {
+        m_refusal = {row, col, QString(), message};
+        showRefusal(false);
+        return;
+    }
+    // Not while the editor is open: the message would take the focus from
+    // it, its focus-out would commit the text a second time, and when the
+    // message goes the focus would land wherever the workspace finds it (in
+    // another data window, which became the active one). The editor closes
+    // first, the cursor staying in the cell; then the message.
+    m_refusal = {row, col, line->text(), message};
+    if (!m_finishing)
+        QMetaObject::invokeMethod(this, [this] { showRefusal(true); }, Qt::QueuedConnection);
+}
+
+void FlexGridView::showRefusal(bool reopen)
+{
+    if (!m_refusal)
+        return;
+    const Refusal r = *m_refusal;
+    m_refusal.reset();
+    Prompter::current()->message(r.message, Title::Error, Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    if (!m_grid)
+        return;
+    // Back in the refused cell, with the text as typed to mend it (or Esc).
+    setFocus(Qt::OtherFocusReason);
+    m_grid->Select(r.row, r.col);
+    syncCursor();
+    const QModelIndex idx = static_cast<FlexGridModel *>(m_grid->model())->indexOfCell(r.row, r.col);
+    if (!reopen || !idx.isValid() || !edit(idx, AllEditTriggers, nullptr))
+        return;
+    if (auto *editor = qobject_cast<QLineEdit *>(m_delegate->openEditor())) {
+        editor->setText(r.text);
+        editor->selectAll();
+    }
 }
 
 void FlexGridView::mousePressEvent(QMouseEvent *event)
@@ -322,7 +359,9 @@ void FlexGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHi
 {
     // Tab out of an editor moves the grid's cursor, not only the view's.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (!m_grid || (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem))
+    // A refused text keeps the cursor in its cell.
+    if (!m_grid || m_refusal
+        || (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem))
         return;
     const QModelIndex to = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, {});
     if (to.isValid())

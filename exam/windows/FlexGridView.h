@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <optional>
+
 class FlexGrid;
 class FlexGridDelegate;
 
@@ -39,9 +41,19 @@ private:
     void showCell(int row, int col);
     void autoSizeColumns(int col1, int col2);
     void finishEditing();
-    void showRefusal(const QString &message);
+    void onEditRefused(int row, int col, const QString &message);
+    // Shows the refusal waiting, if any; reopen: the editor again with the text refused.
+    void showRefusal(bool reopen);
 
     QPointer<FlexGrid> m_grid;
     FlexGridDelegate *m_delegate;
     QList<QMetaObject::Connection> m_connections;
+    struct Refusal
+    {
+        int row, col;
+        QString text;
+        QString message;
+    };
+    std::optional<Refusal> m_refusal;  // a text refused, its message not yet shown
+    bool m_finishing = false;          // an edit ended by the program (a save), not by the operator
 };

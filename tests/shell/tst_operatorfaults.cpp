@@ -14,6 +14,7 @@
 #include "windows/BatchWindow.h"
 #include "windows/ChineseUi.h"
 #include "windows/FlexGridView.h"
+#include "windows/WidgetPrompter.h"
 
 #include "Pagewright.h"
 #include "PrintingDialog.h"
@@ -25,6 +26,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -68,6 +70,8 @@ private Q_SLOTS:
     void initTestCase();
 
     void statusCountsAreRightAtEveryMoment();
+    void refusedCellKeepsItsWindow_data();
+    void refusedCellKeepsItsWindow();
     void addedRowsKeepTheirPlace();
     void dialogsSpeakChinese();
     void cancelledPageSetupChangesNothing_data();
@@ -122,6 +126,72 @@ void TstOperatorFaults::statusCountsAreRightAtEveryMoment()
     f.form->runCommand(Cmd::Del);
     QVERIFY(status(1, 5, 6));
     QCOMPARE(f.prompter.messages(), QStringList());
+}
+
+void TstOperatorFaults::refusedCellKeepsItsWindow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::newRow("letters for seats, Enter") << int(SettingsKind::Room) << 5 << QStringLiteral("abc") << int(Qt::Key_Return);
+    QTest::newRow("letters for seats, Tab") << int(SettingsKind::Room) << 5 << QStringLiteral("abc") << int(Qt::Key_Tab);
+    QTest::newRow("no such day") << int(SettingsKind::Date) << 1 << QStringLiteral("20261345") << int(Qt::Key_Return);
+}
+
+// After the message about a value the cell cannot hold, another data window
+// became the active one, and the next 保存 or 删除行 went to its table.
+void TstOperatorFaults::refusedCellKeepsItsWindow()
+{
+    QFETCH(int, kind);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    ShellFixture f({QStringLiteral("insert into Room(考点编号,试室号,试室人数) values('01','01',30)"),
+                    QStringLiteral("insert into [Date](考试日期,时段) values('2026-05-01',1)")});
+    WidgetPrompter dialogs(f.form.get());
+    PrompterGuard real(&dialogs);
+    QVERIFY(openReg(f, QStringLiteral("b")));
+    DataWindow *w = f.form->showSettingsForm(SettingsKind(kind));
+    QApplication::setActiveWindow(f.form.get());
+    QApplication::processEvents();
+    QCOMPARE(f.active(), w);
+
+    FlexGridView *view = w->gridView();
+    const QModelIndex cell = view->model()->index(0, col - 1);
+    view->setFocus();
+    view->setCurrentIndex(cell);
+    w->Grid1()->Select(1, col);
+    static_cast<QAbstractItemView *>(view)->edit(cell);
+    auto *editor = view->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QStringList said;
+    QTimer reader;
+    connect(&reader, &QTimer::timeout, [&said] {
+        // A message is up: the operator reads it and confirms.
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            said << box->text();
+            box->accept();
+        }
+    });
+    reader.start(20);
+    QTest::keyClick(editor, Qt::Key(key));
+    QTest::qWait(200);
+    reader.stop();
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(f.active(), w);
+    QCOMPARE(f.form->workspace()->activeSubWindow()->widget(), w);
+    QCOMPARE(w->Grid1()->row(), 1);
+    QCOMPARE(w->Grid1()->col(), col);
+    // When the window system gives the main window back, the operator is in
+    // the refused cell with the text as typed, to mend it.
+    QApplication::setActiveWindow(f.form.get());
+    QCOMPARE(f.active(), w);
+    auto *again = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(again && view->isAncestorOf(again));
+    QCOMPARE(again->text().remove(QLatin1Char('-')), typed);
 }
 
 // Rows added at the bottom had no 序号, sorted first when saving renumbered
