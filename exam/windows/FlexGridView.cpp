@@ -114,6 +114,42 @@ FlexGridView::FlexGridView(QWidget *parent) : QTableView(parent), m_delegate(new
         if (m_grid)
             m_grid->headerClicked(section + 1);
     });
+    // Row headers select rows, as in a spreadsheet; the view's own row
+    // selection is off (the grid keeps the selection).
+    verticalHeader()->viewport()->installEventFilter(this);
+}
+
+bool FlexGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_grid || watched != verticalHeader()->viewport())
+        return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int section = verticalHeader()->logicalIndexAt(mouse->position().toPoint());
+        if (section < 0)
+            return true;
+        setFocus(Qt::MouseFocusReason);
+        // The same events as a click into a cell: the window switches the
+        // selection mode on them (Shift: a free range, else whole rows).
+        m_grid->mouseDown(buttonCode(mouse->button()), shiftCode(mouse->modifiers()));
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        const int row = gridRowOf(model()->index(section, 0));
+        if (mouse->modifiers() & Qt::ShiftModifier)
+            m_grid->Select(m_grid->row(), 1, row, m_grid->cols() - 1);
+        else
+            m_grid->clickCell(row, std::max(m_grid->col(), 1), false, mouse->modifiers() & Qt::ControlModifier);
+        showCell(row, m_grid->col());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_grid->mouseUp(buttonCode(static_cast<QMouseEvent *>(event)->button()));
+        return true;
+    default:
+        return QTableView::eventFilter(watched, event);
+    }
 }
 
 FlexGridView::~FlexGridView() = default;

@@ -21,6 +21,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSize>
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void statusCountsAreRightAtEveryMoment();
     void refusedCellKeepsItsWindow_data();
     void refusedCellKeepsItsWindow();
+    void keysAndMouseAsInASpreadsheet();
     void addedRowsKeepTheirPlace();
     void dialogsSpeakChinese();
     void cancelledPageSetupChangesNothing_data();
@@ -192,6 +194,73 @@ void TstOperatorFaults::refusedCellKeepsItsWindow()
     auto *again = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(again && view->isAncestorOf(again));
     QCOMPARE(again->text().remove(QLatin1Char('-')), typed);
+}
+
+// Ctrl+V did not paste (only the menu did), the first Shift+click did not
+// stretch the selection, and a click on a row header selected nothing.
+void TstOperatorFaults::keysAndMouseAsInASpreadsheet()
+{
+    ShellFixture f(regRows(10));
+    // Without a data window the keys find no command to run.
+    QApplication::setActiveWindow(f.form.get());
+    QTest::keyClick(f.form.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(f.form.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.prompter.messages(), QStringList());
+    BatchWindow *w = openReg(f, QStringLiteral("b"));
+    QApplication::setActiveWindow(f.form.get());
+    FlexGridView *view = w->gridView();
+    FlexGrid *g = w->Grid1();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    const auto cellCentre = [view](int row, int col) {
+        return view->visualRect(view->model()->index(row - 1, col - 1)).center();
+    };
+    const auto rowHeader = [view](int row) {
+        QHeaderView *h = view->verticalHeader();
+        return QPoint(h->width() / 2, h->sectionViewportPosition(row - 1) + h->sectionSize(row - 1) / 2);
+    };
+
+    // Mouse: Shift+click stretches from the cursor, also the first one.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(4, 2));
+    QCOMPARE(g->selectedRows(), 4);
+    QCOMPARE(g->selectedRow(0), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellCentre(3, 2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(6, 4));
+    QCOMPARE(g->selectedRows(), 4);
+    QCOMPARE(g->selectedRow(0), 3);
+    QCOMPARE(g->rowSel(), 6);
+    QCOMPARE(g->colSel(), 4);
+    // Row headers select whole rows: a click, Ctrl adds one, Shift stretches.
+    QTest::mouseClick(view->verticalHeader()->viewport(), Qt::LeftButton, {}, rowHeader(2));
+    QCOMPARE(g->row(), 2);
+    QCOMPARE(g->selectedRows(), 1);
+    QCOMPARE(g->selectedRow(0), 2);
+    QTest::mouseClick(view->verticalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowHeader(5));
+    QCOMPARE(g->selectedRows(), 2);
+    QVERIFY(g->isRowSelected(2) && g->isRowSelected(5));
+    QTest::mouseClick(view->verticalHeader()->viewport(), Qt::LeftButton, {}, rowHeader(7));
+    QTest::mouseClick(view->verticalHeader()->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowHeader(9));
+    QCOMPARE(g->selectedRows(), 3);
+    QCOMPARE(g->selectedRow(0), 7);
+    QCOMPARE(g->selectedRow(2), 9);
+
+    // Keys run the menu commands: Ctrl+C copies, Ctrl+V pastes where the
+    // paste command may (editing all rows), not in view mode.
+    const int name = w->ExamGrid1().colIndex(Col::Name);
+    g->Select(1, name);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(GridClipboard::text(), QStringLiteral("人1\r\n"));
+    g->Select(4, name);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(g->TextMatrix(4, name), QStringLiteral("人4"));
+    QVERIFY(!view->findChild<QLineEdit *>() || !view->findChild<QLineEdit *>()->isVisible());
+    f.form->runCommand(Cmd::EditAll);
+    view->setFocus();
+    g->Select(4, name);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(g->TextMatrix(4, name), QStringLiteral("人1"));
+    QVERIFY(w->ExamGrid1().Modified());
+    QCOMPARE(f.prompter.messages(), QStringList());
 }
 
 // Rows added at the bottom had no 序号, sorted first when saving renumbered
