@@ -170,7 +170,9 @@ void FlexGridView::setGrid(FlexGrid *grid)
         return;
     }
     setModel(grid->model());
+    m_fittedFor.clear();
     m_connections = {
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, &FlexGridView::fitNewColumns),
         connect(grid, &FlexGrid::CurrentCellChanged, this, &FlexGridView::syncCursor),
         connect(grid->model(), &QAbstractItemModel::modelReset, this, &FlexGridView::syncCursor),
         connect(grid, &FlexGrid::columnSettingsChanged, this, &FlexGridView::syncSettings),
@@ -183,6 +185,37 @@ void FlexGridView::setGrid(FlexGrid *grid)
     syncSettings();
     syncSortIndicator(grid->sortColumn(), grid->sortOrder());
     syncCursor();
+    fitNewColumns();
+}
+
+void FlexGridView::fitNewColumns()
+{
+    // When a window opens (new columns) or its first rows arrive; a refresh
+    // keeps the widths the operator may have set.
+    QAbstractItemModel *m = model();
+    if (!m)
+        return;
+    QStringList layout;
+    for (int c = 0; c < m->columnCount(); ++c)
+        layout << m->headerData(c, Qt::Horizontal).toString();
+    layout << (m->rowCount() > 0 ? QStringLiteral("rows") : QString());
+    if (layout == m_fittedFor)
+        return;
+    m_fittedFor = layout;
+    // The first rows stand for the rest: measuring every row of a large batch
+    // would cost more than the view's whole showing.
+    constexpr int kRowsMeasured = 200;
+    constexpr int kWidest = 600;
+    const int rows = std::min(m->rowCount(), kRowsMeasured);
+    const QFontMetrics metrics(font());
+    // The item delegate's text margins, with a little air.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        int width = horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < rows; ++r)
+            width = std::max(width, metrics.horizontalAdvance(m->index(r, c).data().toString()) + margins);
+        setColumnWidth(c, std::min(width, kWidest));
+    }
 }
 
 int FlexGridView::gridRowOf(const QModelIndex &index) const

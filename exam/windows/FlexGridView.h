@@ -41,6 +41,8 @@ private:
     void syncSortIndicator(int col, int order);
     void showCell(int row, int col);
     void autoSizeColumns(int col1, int col2);
+    // Each column as wide as its heading and the widest of the first rows.
+    void fitNewColumns();
     void finishEditing();
     void onEditRefused(int row, int col, const QString &message);
     // Shows the refusal waiting, if any; reopen: the editor again with the text refused.
@@ -55,6 +57,7 @@ private:
         QString text;
         QString message;
     };
+    QStringList m_fittedFor;           // the headings (and whether rows) the widths were fitted to
     std::optional<Refusal> m_refusal;  // a text refused, its message not yet shown
     bool m_finishing = false;          // an edit ended by the program (a save), not by the operator
 };

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void statusCountsAreRightAtEveryMoment();
     void refusedCellKeepsItsWindow_data();
     void refusedCellKeepsItsWindow();
+    void columnsFitHeadingsAndValues_data();
+    void columnsFitHeadingsAndValues();
     void keysAndMouseAsInASpreadsheet();
     void addedRowsKeepTheirPlace();
     void dialogsSpeakChinese();
@@ -194,6 +196,41 @@ void TstOperatorFaults::refusedCellKeepsItsWindow()
     auto *again = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(again && view->isAncestorOf(again));
     QCOMPARE(again->text().remove(QLatin1Char('-')), typed);
+}
+
+void TstOperatorFaults::columnsFitHeadingsAndValues_data()
+{
+    QTest::addColumn<bool>("marks");
+    QTest::addColumn<QStringList>("setup");
+    QTest::newRow("registrations") << false << regRows(3);
+    QTest::newRow("marks") << true
+                           << QStringList{QStringLiteral(
+                                  "insert into Mark(证件,准考证,姓名,科目,成绩,成绩批次名称) values"
+                                  "('44010119900101123X','0101001','甲','财经法规与会计职业道德',80,'b')")};
+}
+
+// 18-digit identity numbers and long headings (财经法规与会计职业道德; 证件
+// and 科目 of the marks window) were cut off.
+void TstOperatorFaults::columnsFitHeadingsAndValues()
+{
+    QFETCH(bool, marks);
+    QFETCH(QStringList, setup);
+    ShellFixture f(setup);
+    std::unique_ptr<BatchDialog> d(marks ? OpenMarkForm(f.form.get()) : OpenRegForm(f.form.get()));
+    d->Text1->setText(QStringLiteral("b"));
+    BatchWindow *w = d->openBatch();
+    QVERIFY(w);
+    FlexGridView *view = w->gridView();
+    QAbstractItemModel *m = view->model();
+    QVERIFY(m->rowCount() > 0);
+    const QFontMetrics metrics(view->font());
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString heading = m->headerData(c, Qt::Horizontal).toString();
+        int needed = view->horizontalHeader()->fontMetrics().horizontalAdvance(heading);
+        for (int r = 0; r < m->rowCount(); ++r)
+            needed = std::max(needed, metrics.horizontalAdvance(m->index(r, c).data().toString()));
+        QVERIFY2(view->columnWidth(c) > needed, qPrintable(heading));
+    }
 }
 
 // Ctrl+V did not paste (only the menu did), the first Shift+click did not
