@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 zlib1g-dev
   libfreexl-dev libxlsxwriter-dev libminizip-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fontconfig
+  qt6-translations-l10n
   xvfb xauth xdg-utils ccache
 )
 

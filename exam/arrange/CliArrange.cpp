@@ -300,7 +300,7 @@ int orderVerb(CliContext &ctx)
 void registerArrangeVerbs()
 {
     CliVerbs::add({QStringLiteral("rooms"), kRoomsUsage,
-                   QStringLiteral("初始化试室 from the centres and set every room's seats (default: the answer 50)"),
+                   QStringLiteral("初始化试室 from the centres and set every room's seats (default 50)"),
                    roomsVerb});
     CliVerbs::add({QStringLiteral("times"), kTimesUsage,
                    QStringLiteral("初始化考试日期及时间 from the dates and sections"), timesVerb});

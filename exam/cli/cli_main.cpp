@@ -5,9 +5,11 @@
 #include "base/Prompter.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 // Register functions of the program's areas. Each area adds its verbs here.
 // --- verb registrations (one line per area) ---
@@ -42,6 +44,15 @@ int main(int argc, char **argv)
     // The print control is a widget; without a screen it draws offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a session (root, a container, cron) Qt would complain on every
+    // run that it has no runtime folder; a private one for this run keeps the
+    // output the tool's own.
+    std::unique_ptr<QTemporaryDir> runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir = std::make_unique<QTemporaryDir>();
+        if (runtimeDir->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kvo-cli"));
 

@@ -14,10 +14,12 @@
 #include "base/Prompter.h"
 #include "base/MessageTitles.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -84,9 +86,35 @@ QVariant storedValue(const SpreadsheetCell &cell, FieldType type, QString *cause
     return cell.text();
 }
 
+// Hands a file to the desktop. Qt counts a started xdg-open as opened, also
+// when xdg-open then finds no application and gives up; so xdg-open is run
+// here and its exit status read. A desktop's opener returns at once; the
+// generic one keeps running with the application, which counts as opened.
+bool openWithDesktop(const QString &fileName)
+{
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->start(xdgOpen, {fileName});
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(3000)) {
+        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        process->deleteLater();
+        return opened;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+}
+
 Opener &opener()
 {
-    static Opener o = [](const QString &fileName) { return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); };
+    static Opener o = openWithDesktop;
     return o;
 }
 

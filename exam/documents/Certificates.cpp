@@ -177,8 +177,18 @@ void ExamAdmin::SetCertPagerSize(ExamGrid &grid)
     if (row <= 0 || col < 0)
         return;
     Pagewright &p = control();
+    const int16_t before = p.PaperSize();
     p.setPaperSize(PwPaper::Prc32K);
+    // PageSetup tells its caller nothing; a confirmed dialog asks the host
+    // for the document again, a cancelled one changes nothing.
+    bool confirmed = false;
+    const QMetaObject::Connection watch = QObject::connect(&p, &Pagewright::NeedRefresh, [&confirmed] { confirmed = true; });
     p.PageSetup();
+    QObject::disconnect(watch);
+    if (!confirmed) {
+        p.setPaperSize(before);
+        return;
+    }
     grid.grid()->setTextMatrix(row, col, QString::number(p.PaperSize()));
     grid.setModified(true);
 }

@@ -160,6 +160,15 @@ void ExamGrid::AutoIncrement(const QString &fieldName, const QString &sortExpr)
     requireRows(RS);
     const QString order = orderClause(sortExpr);
     if (isBaseTable()) {
+        // Rows saved without a number (added in a grid) come after the
+        // numbered ones, in the order they were added: numbered by 序号
+        // they would otherwise go first.
+        m_connection->execute(QStringLiteral("update ") + m_tableName + QStringLiteral(" set ") + fieldName
+                              + QStringLiteral(" = kvo_new.n from (select rowid as kvo_rid, (select coalesce(max(")
+                              + fieldName + QStringLiteral("), 0) from ") + m_tableName
+                              + QStringLiteral(") + row_number() over (order by rowid) as n from ") + m_tableName
+                              + QStringLiteral(" where ") + fieldName + QStringLiteral(" is null) as kvo_new where ")
+                              + m_tableName + QStringLiteral(".rowid = kvo_new.kvo_rid"));
         // One statement: each row's number is its place in the ordering.
         m_connection->execute(QStringLiteral("update ") + m_tableName + QStringLiteral(" set ") + fieldName
                               + QStringLiteral(" = kvo_order.n from (select rowid as kvo_rid, row_number() over "

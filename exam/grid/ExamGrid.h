@@ -68,6 +68,9 @@ public:
     // re-reads the rows. False when a name was blank or a file failed; the
     // failures are shown in one message naming each file and its cause.
     bool ImportFromXls(const QStringList &fileNames, const QString &fieldsName);
+    // What the last ImportFromXls put in, one line per file that went in
+    // ("文件“a.xls”：导入 120 行"); the window reports it.
+    const QStringList &importReport() const { return m_importReport; }
     // Shows the rows (those passing the filter) in a new workbook opened for
     // the operator; an empty grid gives the header row and one empty row.
     void ExportToXls();
@@ -80,7 +83,9 @@ public:
     // [0, 1) in fieldName, straight into the database, then sorts by it.
     void RandomizeRows(const QString &fieldName);
     // Numbers fieldName 1, 2, 3 ... over every row of the table, in the order
-    // of sortExpr (none when blank), straight into the database.
+    // of sortExpr (none when blank), straight into the database. Rows without
+    // a number yet count as numbered after the last one, in the order they
+    // were added, so that new rows keep their place at the end.
     void AutoIncrement(const QString &fieldName, const QString &sortExpr);
     // Ends an edit in progress and writes all pending changes.
     void Save();
@@ -119,5 +124,6 @@ private:
     QString m_tableName;
     QString m_sortExpr;
     QVariantList m_filterParams;
+    QStringList m_importReport;
     bool m_modified = false;
 };

@@ -58,11 +58,14 @@ void BatchWindow::adjustMenus()
 void BatchWindow::Import_Click()
 {
     ExamGrid &grid = ExamGrid1();
-    if (grid.ImportFromXls(GetFileName::ChooseSpreadsheets(), m_info.importList)) {
+    const bool imported = grid.ImportFromXls(GetFileName::ChooseSpreadsheets(), m_info.importList);
+    if (imported) {
         grid.AutoIncrement(Col::Serial, QString());
         grid.Sort(Order::BySerial);
     }
     UpdateStatusLine();
+    if (imported)
+        reportImport();
 }
 
 void BatchWindow::Save()

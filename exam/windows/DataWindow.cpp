@@ -121,6 +121,21 @@ void DataWindow::bindGrid()
     connect(g, &FlexGrid::CurrentCellChanged, this, [this] { UpdateStatusLine(); });
 }
 
+void DataWindow::refreshStatusLine()
+{
+    if (WindowHost *m = host(); m && m->activeDataWindow() == this)
+        UpdateStatusLine();
+}
+
+void DataWindow::reportImport()
+{
+    const QStringList &lines = ExamGrid1().importReport();
+    if (lines.isEmpty())
+        return;
+    Prompter::current()->message(QStringLiteral("导入完成。\n") + lines.join(QLatin1Char('\n')), Title::Notice,
+                                 Prompter::Buttons::Ok, Prompter::Icon::Information);
+}
+
 void DataWindow::onSortRequested(int col, int order)
 {
     ExamGrid &grid = ExamGrid1();

@@ -86,6 +86,11 @@ protected:
     // Handles the grid control's events; call once, after ExamGrid1().Init
     // bound Grid1.
     void bindGrid();
+    // Tells the operator what an import that went through put in, per file.
+    void reportImport();
+    // The status line again, when this is the window it describes (the rows
+    // changed without a cursor move: a value pasted, a row added elsewhere).
+    void refreshStatusLine();
 
     void closeEvent(QCloseEvent *event) override;
 

@@ -114,6 +114,42 @@ FlexGridView::FlexGridView(QWidget *parent) : QTableView(parent), m_delegate(new
         if (m_grid)
             m_grid->headerClicked(section + 1);
     });
+    // Row headers select rows, as in a spreadsheet; the view's own row
+    // selection is off (the grid keeps the selection).
+    verticalHeader()->viewport()->installEventFilter(this);
+}
+
+bool FlexGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_grid || watched != verticalHeader()->viewport())
+        return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int section = verticalHeader()->logicalIndexAt(mouse->position().toPoint());
+        if (section < 0)
+            return true;
+        setFocus(Qt::MouseFocusReason);
+        // The same events as a click into a cell: the window switches the
+        // selection mode on them (Shift: a free range, else whole rows).
+        m_grid->mouseDown(buttonCode(mouse->button()), shiftCode(mouse->modifiers()));
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        const int row = gridRowOf(model()->index(section, 0));
+        if (mouse->modifiers() & Qt::ShiftModifier)
+            m_grid->Select(m_grid->row(), 1, row, m_grid->cols() - 1);
+        else
+            m_grid->clickCell(row, std::max(m_grid->col(), 1), false, mouse->modifiers() & Qt::ControlModifier);
+        showCell(row, m_grid->col());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_grid->mouseUp(buttonCode(static_cast<QMouseEvent *>(event)->button()));
+        return true;
+    default:
+        return QTableView::eventFilter(watched, event);
+    }
 }
 
 FlexGridView::~FlexGridView() = default;
@@ -134,7 +170,9 @@ void FlexGridView::setGrid(FlexGrid *grid)
         return;
     }
     setModel(grid->model());
+    m_fittedFor.clear();
     m_connections = {
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, &FlexGridView::fitNewColumns),
         connect(grid, &FlexGrid::CurrentCellChanged, this, &FlexGridView::syncCursor),
         connect(grid->model(), &QAbstractItemModel::modelReset, this, &FlexGridView::syncCursor),
         connect(grid, &FlexGrid::columnSettingsChanged, this, &FlexGridView::syncSettings),
@@ -142,12 +180,42 @@ void FlexGridView::setGrid(FlexGrid *grid)
         connect(grid, &FlexGrid::showCellRequested, this, &FlexGridView::showCell),
         connect(grid, &FlexGrid::autoSizeRequested, this, &FlexGridView::autoSizeColumns),
         connect(grid, &FlexGrid::finishEditingRequested, this, &FlexGridView::finishEditing),
-        connect(grid, &FlexGrid::editRefused, this,
-                [this](int, int, const QString &message) { showRefusal(message); }),
+        connect(grid, &FlexGrid::editRefused, this, &FlexGridView::onEditRefused),
     };
     syncSettings();
     syncSortIndicator(grid->sortColumn(), grid->sortOrder());
     syncCursor();
+    fitNewColumns();
+}
+
+void FlexGridView::fitNewColumns()
+{
+    // When a window opens (new columns) or its first rows arrive; a refresh
+    // keeps the widths the operator may have set.
+    QAbstractItemModel *m = model();
+    if (!m)
+        return;
+    QStringList layout;
+    for (int c = 0; c < m->columnCount(); ++c)
+        layout << m->headerData(c, Qt::Horizontal).toString();
+    layout << (m->rowCount() > 0 ? QStringLiteral("rows") : QString());
+    if (layout == m_fittedFor)
+        return;
+    m_fittedFor = layout;
+    // The first rows stand for the rest: measuring every row of a large batch
+    // would cost more than the view's whole showing.
+    constexpr int kRowsMeasured = 200;
+    constexpr int kWidest = 600;
+    const int rows = std::min(m->rowCount(), kRowsMeasured);
+    const QFontMetrics metrics(font());
+    // The item delegate's text margins, with a little air.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        int width = horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < rows; ++r)
+            width = std::max(width, metrics.horizontalAdvance(m->index(r, c).data().toString()) + margins);
+        setColumnWidth(c, std::min(width, kWidest));
+    }
 }
 
 int FlexGridView::gridRowOf(const QModelIndex &index) const
@@ -207,14 +275,52 @@ void FlexGridView::finishEditing()
 {
     QWidget *editor = m_delegate->openEditor();
     if (editor && state() == EditingState) {
+        m_finishing = true;
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
+        m_finishing = false;
+        showRefusal(false);
     }
 }
 
-void FlexGridView::showRefusal(const QString &message)
+void FlexGridView::onEditRefused(int row, int col, const QString &message)
 {
-    Prompter::current()->message(message, Title::Error, Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    auto *line = qobject_cast<QLineEdit *>(m_delegate->openEditor());
+    if (!line || state() != EditingState) {
+        m_refusal = {row, col, QString(), message};
+        showRefusal(false);
+        return;
+    }
+    // Not while the editor is open: the message would take the focus from
+    // it, its focus-out would commit the text a second time, and when the
+    // message goes the focus would land wherever the workspace finds it (in
+    // another data window, which became the active one). The editor closes
+    // first, the cursor staying in the cell; then the message.
+    m_refusal = {row, col, line->text(), message};
+    if (!m_finishing)
+        QMetaObject::invokeMethod(this, [this] { showRefusal(true); }, Qt::QueuedConnection);
+}
+
+void FlexGridView::showRefusal(bool reopen)
+{
+    if (!m_refusal)
+        return;
+    const Refusal r = *m_refusal;
+    m_refusal.reset();
+    Prompter::current()->message(r.message, Title::Error, Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    if (!m_grid)
+        return;
+    // Back in the refused cell, with the text as typed to mend it (or Esc).
+    setFocus(Qt::OtherFocusReason);
+    m_grid->Select(r.row, r.col);
+    syncCursor();
+    const QModelIndex idx = static_cast<FlexGridModel *>(m_grid->model())->indexOfCell(r.row, r.col);
+    if (!reopen || !idx.isValid() || !edit(idx, AllEditTriggers, nullptr))
+        return;
+    if (auto *editor = qobject_cast<QLineEdit *>(m_delegate->openEditor())) {
+        editor->setText(r.text);
+        editor->selectAll();
+    }
 }
 
 void FlexGridView::mousePressEvent(QMouseEvent *event)
@@ -322,7 +428,9 @@ void FlexGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHi
 {
     // Tab out of an editor moves the grid's cursor, not only the view's.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (!m_grid || (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem))
+    // A refused text keeps the cursor in its cell.
+    if (!m_grid || m_refusal
+        || (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem))
         return;
     const QModelIndex to = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, {});
     if (to.isValid())

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <optional>
+
 class FlexGrid;
 class FlexGridDelegate;
 
@@ -23,6 +25,7 @@ public:
     FlexGrid *grid() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -38,10 +41,23 @@ private:
     void syncSortIndicator(int col, int order);
     void showCell(int row, int col);
     void autoSizeColumns(int col1, int col2);
+    // Each column as wide as its heading and the widest of the first rows.
+    void fitNewColumns();
     void finishEditing();
-    void showRefusal(const QString &message);
+    void onEditRefused(int row, int col, const QString &message);
+    // Shows the refusal waiting, if any; reopen: the editor again with the text refused.
+    void showRefusal(bool reopen);
 
     QPointer<FlexGrid> m_grid;
     FlexGridDelegate *m_delegate;
     QList<QMetaObject::Connection> m_connections;
+    struct Refusal
+    {
+        int row, col;
+        QString text;
+        QString message;
+    };
+    QStringList m_fittedFor;           // the headings (and whether rows) the widths were fitted to
+    std::optional<Refusal> m_refusal;  // a text refused, its message not yet shown
+    bool m_finishing = false;          // an edit ended by the program (a save), not by the operator
 };

@@ -121,8 +121,9 @@ void MainMenus::buildMenuBar()
     addItem(edit, QStringLiteral("增加行"), Cmd::Add);
     addItem(edit, QStringLiteral("删除行"), Cmd::Del);
     addItem(edit, QStringLiteral("清除"), Cmd::Clear);
-    addItem(edit, QStringLiteral("复制"), Cmd::Copy);
-    addItem(edit, QStringLiteral("粘贴"), Cmd::Paste);
+    // The spreadsheet keys run these commands (only while the item is shown).
+    addItem(edit, QStringLiteral("复制"), Cmd::Copy)->setShortcut(QKeySequence::Copy);
+    addItem(edit, QStringLiteral("粘贴"), Cmd::Paste)->setShortcut(QKeySequence::Paste);
     addItem(edit, QStringLiteral("撤消更改"), Cmd::Cancel);
 
     QMenu *view = addMenu(nullptr, QStringLiteral("查看"), MenuName::View);

@@ -19,6 +19,7 @@ MarkRegForm::MarkRegForm(QWidget *parent)
                                 [](const QString &kind) { return kind == u"双科"; }, this))
 {
     setObjectName(QStringLiteral("MarkRegForm"));
+    connect(m_doubles, &FlagCounter::changed, this, [this] { refreshStatusLine(); });
     setWindowIcon(ToolbarIcons::icon(QStringLiteral("cert")));
     EditState = ViewState;
     const struct

@@ -20,6 +20,7 @@ RegForm::RegForm(QWidget *parent)
       m_doubles(new FlagCounter(Col::Basics, &ArrangeRules::isDoubleSubject, this))
 {
     setObjectName(QStringLiteral("RegForm"));
+    connect(m_doubles, &FlagCounter::changed, this, [this] { refreshStatusLine(); });
     setWindowIcon(ToolbarIcons::icon(QStringLiteral("people")));
     addToolbarButton(QStringLiteral("导入"), Cmd::Import, QStringLiteral("导入"), QStringLiteral("import"));
     addToolbarMenu(Cmd::Import, {{QStringLiteral("下载导入模板"), Cmd::DlTemplate}});

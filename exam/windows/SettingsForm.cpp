@@ -166,5 +166,6 @@ void SettingsForm::Form_Activate()
 
 void SettingsForm::Import_Click()
 {
-    ExamGrid1().ImportFromXls(GetFileName::ChooseSpreadsheets(), m_info.fieldList);
+    if (ExamGrid1().ImportFromXls(GetFileName::ChooseSpreadsheets(), m_info.fieldList))
+        reportImport();
 }
