@@ -12,6 +12,7 @@ bool ExamGrid::ImportFromXls(const QStringList &fileNames, const QString &fields
         throw KvoError(QStringLiteral("表格尚未绑定数据。"));
     bool result = true;
     QStringList failures;
+    QStringList warnings;
     for (const QString &name : fileNames) {
         if (name.trimmed().isEmpty()) {
             result = false;
@@ -20,8 +21,12 @@ bool ExamGrid::ImportFromXls(const QStringList &fileNames, const QString &fields
         const ImportAndExport::FileImport done = ImportAndExport::importFile(*m_connection, m_tableName, fieldsName, name);
         if (!done.ok())
             failures.append(done.error);
+        warnings += done.warnings;
     }
     DataRefresh();
+    if (!warnings.isEmpty())
+        Prompter::current()->message(warnings.join(QLatin1Char('\n')), appTitle(), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Warning);
     if (!failures.isEmpty()) {
         Prompter::current()->message(failures.join(QLatin1Char('\n')), appTitle(), Prompter::Buttons::Ok,
                                      Prompter::Icon::Critical);
