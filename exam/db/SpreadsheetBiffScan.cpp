@@ -158,7 +158,14 @@ class Records
 public:
     explicit Records(QList<QByteArrayView> bodies) : m_bodies(std::move(bodies)) {}
 
-    bool atEnd() const { return m_body >= m_bodies.size(); }
+    bool atEnd() const
+    {
+        for (qsizetype b = m_body; b < m_bodies.size(); ++b) {
+            if (m_bodies.at(b).size() > (b == m_body ? m_at : 0))
+                return false;
+        }
+        return true;
+    }
     quint8 u8() { return quint8(take(1)[0]); }
     quint16 u16() { return ::u16(take(2), 0); }
     quint32 u32() { return ::u32(take(4), 0); }
@@ -205,7 +212,7 @@ public:
     }
 
 private:
-    qsizetype left() const { return atEnd() ? 0 : m_bodies.at(m_body).size() - m_at; }
+    qsizetype left() const { return m_body >= m_bodies.size() ? 0 : m_bodies.at(m_body).size() - m_at; }
     void next()
     {
         if (++m_body >= m_bodies.size())

@@ -153,8 +153,10 @@ private:
 
     void invalidGb()
     {
-        if (invalidGbCount++ < kNamedPlaces)
-            invalidGbPlaces.append({m_row, m_column});
+        ++invalidGbCount;
+        const std::pair<int, int> place{m_row, m_column};
+        if (invalidGbPlaces.size() < kNamedPlaces && (invalidGbPlaces.isEmpty() || invalidGbPlaces.last() != place))
+            invalidGbPlaces.append(place);
     }
 
     // The row and column structure, as CsvSource::nextRow reads it.
@@ -327,10 +329,11 @@ private:
             QStringList places;
             for (const auto &[row, column] : std::as_const(scan.invalidGbPlaces))
                 places.append(QStringLiteral("第 %1 行 %2 列").arg(row).arg(SpreadsheetReader::columnName(column)));
-            QString where = places.join(QStringLiteral("、"));
-            if (scan.invalidGbCount > places.size())
-                where += QStringLiteral(" 等 %1 处").arg(scan.invalidGbCount);
-            warn(QStringLiteral("%1有无法识别的字节（不是有效的 GBK 文字），已存为“\uFFFD”，请核对这些单元格").arg(where));
+            if (scan.invalidGbCount > places.size() && places.size() == kNamedPlaces)
+                places.append(QStringLiteral("……"));
+            warn(QStringLiteral("%1有无法识别的字节（共 %2 个，不是有效的 GBK 文字），已存为“\uFFFD”，请核对这些单元格")
+                     .arg(places.join(QStringLiteral("、")))
+                     .arg(scan.invalidGbCount));
         }
         return true;
     }

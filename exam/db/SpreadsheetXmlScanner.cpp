@@ -10,6 +10,11 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool isEntityChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
+}
+
 void appendDecoded(QString &out, QByteArrayView raw)
 {
     const qsizetype amp = raw.indexOf('&');
@@ -24,10 +29,12 @@ void appendDecoded(QString &out, QByteArrayView raw)
             bytes += raw[i];
             continue;
         }
-        // Entities are short: look for the ';' only that far, so that a run of
-        // '&' without one costs no rescan of the rest.
-        const qsizetype semi = raw.sliced(i, qMin<qsizetype>(raw.size() - i, kLongestEntity)).indexOf(';');
-        if (semi < 0) {
+        // An entity is a short run of letters, digits and '#' before a ';':
+        // look only that far, so that a run of '&' costs no rescan of the rest.
+        qsizetype semi = 1;
+        while (semi < kLongestEntity && i + semi < raw.size() && isEntityChar(raw[i + semi]))
+            ++semi;
+        if (i + semi >= raw.size() || raw[i + semi] != ';') {
             bytes += raw[i];
             continue;
         }
