@@ -116,10 +116,15 @@ QByteArray Compound::stream(const QString &name1, const QString &name2)
     quint32 rootStart = kEndOfChain;
     quint32 rootSize = 0;
     for (qsizetype e = 0; e + 128 <= dir.size(); e += 128) {
-        const int nameBytes = qMin<int>(u16(dir, e + 64), 64);
+        // FreeXL converts every name by its stated length from a 64-byte field.
+        const int nameBytes = u16(dir, e + 64);
+        if (nameBytes > 64 || nameBytes % 2 != 0 || (nameBytes > 0 && u16(dir, e + nameBytes - 2) != 0))
+            damaged(QStringLiteral("目录项的名称无效"));
         QString name;
-        for (int i = 0; i + 1 < nameBytes - 1; i += 2)
+        for (int i = 0; i + 2 < nameBytes; i += 2)
             name += QChar(u16(dir, e + i));
+        if (!name.isValidUtf16())
+            damaged(QStringLiteral("目录项的名称无效"));
         const quint8 type = quint8(dir.at(e + 66));
         const quint32 start = u32(dir, e + 116);
         const quint32 length = u32(dir, e + 120);

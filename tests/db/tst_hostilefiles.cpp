@@ -180,6 +180,11 @@ void TestHostileFiles::damagedXlsRefused_data()
         << Patch([](QByteArray &f) { put32(f, fatEntry(directorySector(f)), directorySector(f)); }) << "成了环";
     QTest::newRow("chain leaves the file")
         << Patch([](QByteArray &f) { put32(f, fatEntry(2), 0x00100000); }) << "文件之外";
+    // FreeXL converted the name by this length from a 64-byte buffer on its stack.
+    QTest::newRow("directory name longer than its field")
+        << Patch([](QByteArray &f) { f[(directorySector(f) + 1) * 512 + 128 + 65] = char(0xFF); }) << "目录项的名称无效";
+    QTest::newRow("directory name with a lone surrogate")
+        << Patch([](QByteArray &f) { put16(f, (directorySector(f) + 1) * 512 + 128, 0xDBFF); }) << "目录项的名称无效";
     QTest::newRow("more FAT sectors than the file has")
         << Patch([](QByteArray &f) { put32(f, 0x2C, 1000); }) << "扇区表";
     QTest::newRow("Excel 5.0 workbook")
