@@ -13,6 +13,10 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 constexpr int kNamedPlaces = 5;  // invalid bytes named one by one; the rest counted
+// What a spreadsheet cell and row hold at most: a longer field or a wider row
+// is no table but a damaged or hostile file, and must not take gigabytes.
+constexpr qsizetype kMaxField = 32767;
+constexpr qsizetype kMaxColumns = 16384;
 
 // One pass over the bytes of a text file without a UTF-16 BOM: which lines
 // are UTF-8 with characters beyond ASCII, which are no UTF-8 at all, and
@@ -271,6 +275,12 @@ public:
                 return true;
             }
             const QChar c = m_buf.at(m_pos++);
+            if (field.size() > kMaxField)
+                return fail(SpreadsheetError::Damaged,
+                            QStringLiteral("第 %1 行 %2 列的文字超过了 %3 个字符的上限，文件已损坏或不是表格")
+                                .arg(rowNumber)
+                                .arg(SpreadsheetReader::columnName(int(cells.size())))
+                                .arg(kMaxField));
             if (quoted) {
                 if (c != u'"') {
                     field += c;
@@ -285,6 +295,9 @@ public:
             } else if (c == u'"' && field.isEmpty()) {
                 quoted = wasQuoted = true;
             } else if (c == m_separator || c == u'\n') {
+                if (cells.size() >= kMaxColumns)
+                    return fail(SpreadsheetError::Damaged,
+                                QStringLiteral("第 %1 行超过了 %2 列的上限，文件已损坏或不是表格").arg(rowNumber).arg(kMaxColumns));
                 cells.append(wasQuoted ? SpreadsheetCell::fromText(field) : typedCell(field));
                 field.clear();
                 wasQuoted = false;

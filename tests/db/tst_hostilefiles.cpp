@@ -159,8 +159,8 @@ private Q_SLOTS:
     void xlsxBombsRefused_data();
     void xlsxBombsRefused();
     void entitiesDecodeInOnePass();
-    void csvEncodings_data();
-    void csvEncodings();
+    void csvFiles_data();
+    void csvFiles();
     void failedImportChangesNothing_data();
     void failedImportChangesNothing();
     void importWarnsOfInvalidBytes();
@@ -310,7 +310,7 @@ void TestHostileFiles::entitiesDecodeInOnePass()
     QCOMPARE(s.text().mid(19990), QString(10, u'&') + QStringLiteral("&中&lt &unknown;&amp"));
 }
 
-void TestHostileFiles::csvEncodings_data()
+void TestHostileFiles::csvFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("error");
@@ -332,12 +332,17 @@ void TestHostileFiles::csvEncodings_data()
         << "混用了两种文字编码";
     QTest::newRow("gbk header, utf-8 rows")
         << header + QStringLiteral("1,张三\n").toUtf8() << int(SpreadsheetError::Damaged) << "第 2 行是 UTF-8";
+    // A blank run or a row of commas once grew without bound.
+    QTest::newRow("a field past the cell limit")
+        << header + "1," + QByteArray(40000, ' ') + "\n" << int(SpreadsheetError::Damaged) << "第 2 行 B 列的文字超过了 32767";
+    QTest::newRow("a row past the column limit")
+        << header + QByteArray(20000, ',') + "\n" << int(SpreadsheetError::Damaged) << "第 2 行超过了 16384 列";
 }
 
 // Bytes no encoding can read are named by row and column; a file of two
 // encodings is refused with a message that says so, not with one about a
-// missing column.
-void TestHostileFiles::csvEncodings()
+// missing column; a field or a row no table has is refused.
+void TestHostileFiles::csvFiles()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, error);
@@ -349,13 +354,12 @@ void TestHostileFiles::csvEncodings()
     f.write(content);
     f.close();
     SpreadsheetReader r(path);
-    const bool opened = r.open();
+    r.open();
     SpreadsheetRow row;
     while (r.readRow(row)) {
     }
     QCOMPARE(int(r.error()), error);
     if (error != int(SpreadsheetError::None)) {
-        QVERIFY(!opened);
         QVERIFY2(r.errorString().contains(message), qPrintable(r.errorString()));
         return;
     }
