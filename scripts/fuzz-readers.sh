@@ -56,6 +56,7 @@ summary="$out/summary.txt"
 for t in "${targets[@]}"; do
     log="$out/fuzz_$t.log"
     # Each input must be refused or read within 30 s and 1.5 GB.
+    LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
     "$out/fuzz_$t" "$out/corpus/$t" -max_total_time="$seconds" -max_len=1048576 -timeout=30 -rss_limit_mb=1536 \
         -artifact_prefix="$out/crashes/$t-" -print_final_stats=1 >"$log" 2>&1 || true
     status=$(grep -E '^#[0-9]+' "$log" | tail -1)
