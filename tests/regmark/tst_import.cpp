@@ -278,6 +278,15 @@ private Q_SLOTS:
         QCOMPARE(cli(f.path, {"import", "reg", "--batch", "三", csv.fileName()}, &err), 0);
         QVERIFY2(err.contains(QStringLiteral("第 2 行 F 列")), qPrintable(err));
         QCOMPARE(defaultBatch(), QStringLiteral("三"));
+
+        // The window imports the rows too and shows the warning once.
+        Bound w;
+        auto [wf, p, g, eg] = w.parts();
+        bindBatch(wf, eg, g, QStringLiteral("b"));
+        QVERIFY(eg.ImportFromXls({csv.fileName()}, reg().importList));
+        QCOMPARE(wf.count(QStringLiteral("Reg")), 1);
+        QCOMPARE(p.messages().size(), 1);
+        QVERIFY2(p.messages().first().contains(QStringLiteral("第 2 行 F 列")), qPrintable(p.messages().first()));
     }
 
     // A second import numbers the whole table again in table order (an older
