@@ -27,8 +27,9 @@ def xlsx(name, sheet_rows=b"", strings=None):
         z.writestr("xl/_rels/workbook.xml.rels", '<Relationships><Relationship Id="rId1" Type="x/worksheet" '
                    'Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="x/sharedStrings" '
                    'Target="sharedStrings.xml"/></Relationships>')
-        header = ('<row r="1"><c r="A1" t="inlineStr"><is><t>身份证号</t></is></c>'
-                  '<c r="B1" t="inlineStr"><is><t>姓名</t></is></c></row>').encode()
+        names = ["身份证号", "姓名", "性别", "会计基础", "财经法规与会计职业道德", "报名点名称"]
+        header = ('<row r="1">' + "".join(f'<c r="{chr(65 + i)}1" t="inlineStr"><is><t>{n}</t></is></c>'
+                                          for i, n in enumerate(names)) + "</row>").encode()
         with z.open("xl/worksheets/sheet1.xml", "w", force_zip64=True) as f:
             f.write(b"<worksheet><sheetData>" + header)
             for chunk in (sheet_rows() if callable(sheet_rows) else [sheet_rows]):
@@ -83,6 +84,7 @@ open(os.path.join(out, "bad-gbk.csv"), "wb").write((header + "1,张三,男,1,1,�
 open(os.path.join(out, "blanks-1g.csv"), "wb").write(header.encode() + b"1," + b" " * (1 << 30) + b"\n")
 PY
 
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 "$CLI" new-db "$work/db.KVO" >/dev/null
 "$CLI" --db "$work/db.KVO" import reg --batch 旧批 tests/db/data/reg.xlsx >/dev/null
 state() {
@@ -91,13 +93,13 @@ state() {
 before=$(state)
 printf '%-22s %9s %8s %8s  %-5s %s\n' file size seconds peakMB exit message
 for f in sst-150m.xlsx blanks-1g.xlsx amp-1m.xlsx row-2147483647.xlsx long-column.xlsx same-row.xlsx \
-         loop.xls long-name.xls mixed.csv bad-gbk.csv blanks-1g.csv; do
+         loop.xls long-name.xls mixed.csv blanks-1g.csv bad-gbk.csv; do
   set +e
   /usr/bin/time -f "%e %M" -o "$work/time" "$CLI" --db "$work/db.KVO" import reg --batch 新批 "$work/$f" \
     >"$work/out" 2>"$work/err"
   rc=$?
   set -e
-  read -r secs kb <"$work/time"
+  read -r secs kb < <(tail -1 "$work/time")
   printf '%-22s %9s %8s %8s  %-5s %s\n' "$f" "$(stat -c %s "$work/$f")" "$secs" "$((kb / 1024))" "$rc" \
     "$(head -c 300 "$work/err" | head -1)"
   [ "$f" = bad-gbk.csv ] || [ "$(state)" = "$before" ] || echo "  !! the database changed: $(state) (was $before)"
