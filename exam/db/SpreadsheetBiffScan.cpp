@@ -295,6 +295,10 @@ BiffFacts scanBiffWorkbook(const QString &fileName, const QString &sheetName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return facts;
+    if (f.size() > kMaxBiffFile) {
+        facts.tooLarge = true;
+        return facts;
+    }
     try {
         const QByteArray file = f.readAll();
         const QByteArray book = Compound(file).stream(QStringLiteral("Workbook"), QStringLiteral("Book"));

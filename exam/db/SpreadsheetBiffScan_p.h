@@ -14,9 +14,14 @@ struct BiffFacts
 {
     bool readable = false;  // a compound file with a workbook stream was found
     bool encrypted = false;
+    bool tooLarge = false;  // larger than kMaxBiffFile: not read at all
     QString damage;         // why the file is refused, "" when it is sound
     QString mergedRange;    // "A2:B3", "" when the sheet merges nothing
 };
+
+// FreeXL holds the whole sheet in memory, and the scan the whole file: a
+// workbook of this format with a full 65,536-row sheet stays far below.
+constexpr qint64 kMaxBiffFile = qint64(256) << 20;
 
 // `sheetName` is matched without regard to letter case.
 BiffFacts scanBiffWorkbook(const QString &fileName, const QString &sheetName);

@@ -170,43 +170,45 @@ void TestHostileFiles::damagedXlsRefused_data()
 {
     QTest::addColumn<Patch>("patch");
     QTest::addColumn<QString>("cause");
+    QTest::addColumn<qint64>("grow");  // the file's size after writing, when larger (a sparse tail)
 
-    QTest::newRow("sound") << Patch([](QByteArray &) {}) << QString();
+    QTest::newRow("sound") << Patch([](QByteArray &) {}) << QString() << qint64(0);
+    QTest::newRow("larger than the limit") << Patch([](QByteArray &) {}) << "256 MB" << (qint64(257) << 20);
     QTest::newRow("stream chain loops on itself")
-        << Patch([](QByteArray &f) { put32(f, fatEntry(1), 1); }) << "成了环";
+        << Patch([](QByteArray &f) { put32(f, fatEntry(1), 1); }) << "成了环" << qint64(0);
     QTest::newRow("stream chain loops back to its start")
-        << Patch([](QByteArray &f) { put32(f, fatEntry(directorySector(f) - 1), 1); }) << "成了环";
+        << Patch([](QByteArray &f) { put32(f, fatEntry(directorySector(f) - 1), 1); }) << "成了环" << qint64(0);
     QTest::newRow("directory chain loops")
-        << Patch([](QByteArray &f) { put32(f, fatEntry(directorySector(f)), directorySector(f)); }) << "成了环";
+        << Patch([](QByteArray &f) { put32(f, fatEntry(directorySector(f)), directorySector(f)); }) << "成了环" << qint64(0);
     QTest::newRow("chain leaves the file")
-        << Patch([](QByteArray &f) { put32(f, fatEntry(2), 0x00100000); }) << "文件之外";
+        << Patch([](QByteArray &f) { put32(f, fatEntry(2), 0x00100000); }) << "文件之外" << qint64(0);
     // FreeXL converted the name by this length from a 64-byte buffer on its stack.
     QTest::newRow("directory name longer than its field")
-        << Patch([](QByteArray &f) { f[(directorySector(f) + 1) * 512 + 128 + 65] = char(0xFF); }) << "目录项的名称无效";
+        << Patch([](QByteArray &f) { f[(directorySector(f) + 1) * 512 + 128 + 65] = char(0xFF); }) << "目录项的名称无效" << qint64(0);
     QTest::newRow("directory name with a lone surrogate")
-        << Patch([](QByteArray &f) { put16(f, (directorySector(f) + 1) * 512 + 128, 0xDBFF); }) << "目录项的名称无效";
+        << Patch([](QByteArray &f) { put16(f, (directorySector(f) + 1) * 512 + 128, 0xDBFF); }) << "目录项的名称无效" << qint64(0);
     QTest::newRow("more FAT sectors than the file has")
-        << Patch([](QByteArray &f) { put32(f, 0x2C, 1000); }) << "扇区表";
+        << Patch([](QByteArray &f) { put32(f, 0x2C, 1000); }) << "扇区表" << qint64(0);
     QTest::newRow("Excel 5.0 workbook")
-        << Patch([](QByteArray &f) { put16(f, record(f, 0x0809) + 4, 0x0500); }) << "97-2003";
+        << Patch([](QByteArray &f) { put16(f, record(f, 0x0809) + 4, 0x0500); }) << "97-2003" << qint64(0);
     QTest::newRow("sheet record past the end of the stream")
-        << Patch([](QByteArray &f) { put16(f, record(f, 0x0085) + 2, 8000); }) << "末尾";
+        << Patch([](QByteArray &f) { put16(f, record(f, 0x0085) + 2, 8000); }) << "末尾" << qint64(0);
     QTest::newRow("sheet name longer than its record")
-        << Patch([](QByteArray &f) { f[record(f, 0x0085) + 4 + 6] = char(200); }) << "超出记录";
+        << Patch([](QByteArray &f) { f[record(f, 0x0085) + 4 + 6] = char(200); }) << "超出记录" << qint64(0);
     QTest::newRow("sheet name with a lone surrogate")
-        << Patch([](QByteArray &f) { put16(f, record(f, 0x0085) + 4 + 8, 0xD800); }) << "编码无效";
+        << Patch([](QByteArray &f) { put16(f, record(f, 0x0085) + 4 + 8, 0xD800); }) << "编码无效" << qint64(0);
     QTest::newRow("shared string with a lone low surrogate")
-        << Patch([](QByteArray &f) { put16(f, record(f, 0x00FC) + 4 + 8 + 3, 0xDC00); }) << "编码无效";
+        << Patch([](QByteArray &f) { put16(f, record(f, 0x00FC) + 4 + 8 + 3, 0xDC00); }) << "编码无效" << qint64(0);
     QTest::newRow("shared string with unknown flags")
-        << Patch([](QByteArray &f) { f[record(f, 0x00FC) + 4 + 8 + 2] = char(0x41); }) << "编码无效";
+        << Patch([](QByteArray &f) { f[record(f, 0x00FC) + 4 + 8 + 2] = char(0x41); }) << "编码无效" << qint64(0);
     QTest::newRow("shared string longer than the table")
-        << Patch([](QByteArray &f) { put16(f, record(f, 0x00FC) + 4 + 8, 0xFFFF); }) << "超出记录";
+        << Patch([](QByteArray &f) { put16(f, record(f, 0x00FC) + 4 + 8, 0xFFFF); }) << "超出记录" << qint64(0);
     QTest::newRow("more shared strings than written")
-        << Patch([](QByteArray &f) { put32(f, record(f, 0x00FC) + 4 + 4, 0x7FFFFFFF); }) << "共享文字表不完整";
+        << Patch([](QByteArray &f) { put32(f, record(f, 0x00FC) + 4 + 4, 0x7FFFFFFF); }) << "共享文字表不完整" << qint64(0);
     QTest::newRow("cell names a shared string that is not there")
-        << Patch([](QByteArray &f) { put32(f, record(f, 0x00FD) + 4 + 6, 9999); }) << "不存在的文字";
+        << Patch([](QByteArray &f) { put32(f, record(f, 0x00FD) + 4 + 6, 9999); }) << "不存在的文字" << qint64(0);
     QTest::newRow("sheet of four billion rows")
-        << Patch([](QByteArray &f) { put32(f, record(f, 0x0200) + 4 + 4, 0xFFFFFFFF); }) << "行列范围";
+        << Patch([](QByteArray &f) { put32(f, record(f, 0x0200) + 4 + 4, 0xFFFFFFFF); }) << "行列范围" << qint64(0);
 }
 
 // Loops and runaway lengths once made an import grow past 4 GB, and strings
@@ -216,6 +218,7 @@ void TestHostileFiles::damagedXlsRefused()
 {
     QFETCH(Patch, patch);
     QFETCH(QString, cause);
+    QFETCH(qint64, grow);
     QByteArray bytes = soundXls();
     patch(bytes);
     QTemporaryDir dir;
@@ -223,6 +226,8 @@ void TestHostileFiles::damagedXlsRefused()
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+    if (grow > 0)
+        QVERIFY(f.resize(grow));
     f.close();
     const SpreadsheetTable t = readSpreadsheet(path);
     if (cause.isEmpty()) {
@@ -231,7 +236,8 @@ void TestHostileFiles::damagedXlsRefused()
         return;
     }
     QCOMPARE(t.error, SpreadsheetError::Damaged);
-    QVERIFY2(t.errorString.contains(QStringLiteral("工作簿已损坏")) && t.errorString.contains(cause),
+    QVERIFY2((t.errorString.contains(QStringLiteral("工作簿已损坏")) || t.errorString.contains(QStringLiteral("工作簿过大")))
+                 && t.errorString.contains(cause),
              qPrintable(t.errorString));
 }
 
