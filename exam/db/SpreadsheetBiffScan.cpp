@@ -9,7 +9,7 @@
 namespace {
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr qsizetype kMaxRecordBody = 8224;  // the BIFF8 limit; FreeXL's record buffer holds no more
+constexpr qsizetype kMaxRecordBody = 8224;  // the BIFF8 limit on the data of one record
 constexpr quint32 kMaxRows = 65536;
 constexpr quint32 kMaxColumns = 256;
 
