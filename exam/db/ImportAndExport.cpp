@@ -121,7 +121,7 @@ Opener &opener()
 } // namespace
 
 FileImport importFile(Connection &c, const QString &tableName, const QString &fieldsName, const QString &fileName,
-                      const QString &numberColumn)
+                      const QString &numberColumn, const QString &defaultColumn, const QVariant &defaultValue)
 {
     FileImport result;
     result.fileName = fileName;
@@ -141,6 +141,8 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
             return result;
         }
         Transaction t(c);
+        if (!defaultColumn.isEmpty())
+            ColumnDefaults::setColumnDefault(c, tableName, defaultColumn, defaultValue);
         // The rows carry the current defaults and their IDs themselves, read
         // once here, so the table's insert trigger has nothing to do per row.
         const ColumnDefaults::InsertFill fill = ColumnDefaults::insertFill(c, tableName, columns);
@@ -203,6 +205,7 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
         }
         t.commit();
         result.rows = count;
+        result.warnings = source.warnings();
         qCDebug(lcDb) << "imported" << count << "rows from" << fileName << "into" << tableName;
     } catch (const DbError &e) {
         result.error = QStringLiteral("文件“%1”：%2").arg(shortName(fileName), e.message());

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -18,6 +19,7 @@ struct FileImport
     QString fileName;
     int rows = 0;      // rows inserted (0 when it failed)
     QString error;     // names the file and the cause; "" on success
+    QStringList warnings;  // what the operator should check in rows imported
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -28,8 +30,12 @@ struct FileImport
 // cell a number or date column cannot hold fails the file, naming the cell.
 // With a numberColumn ("序号"), the rows take the table's row count + 1, + 2,
 // ... in it: the numbers a renumbering in table order gives them.
+// With a defaultColumn (a changing column such as "报名批次名称"), its stored
+// default becomes defaultValue inside the same transaction, before the rows:
+// it changes only when the file's rows are committed.
 FileImport importFile(Connection &c, const QString &tableName, const QString &fieldsName, const QString &fileName,
-                      const QString &numberColumn = QString());
+                      const QString &numberColumn = QString(), const QString &defaultColumn = QString(),
+                      const QVariant &defaultValue = QVariant());
 
 // Writes the rows of rs that pass its filter (its cursor is not moved) to a
 // new .xlsx: column names in row 1, rows from row 2, numbers as numbers,

@@ -43,6 +43,7 @@ public:
 
     SpreadsheetError error() const;
     QString errorString() const;
+    QStringList warnings() const { return m_reader.warnings(); }
 
 private:
     SpreadsheetReader m_reader;

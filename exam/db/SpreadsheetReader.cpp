@@ -50,6 +50,16 @@ void SpreadsheetReader::fail(SpreadsheetError e, const QString &cause)
     m_errorString = QStringLiteral("文件“%1”：%2").arg(QFileInfo(m_fileName).fileName(), cause);
 }
 
+QStringList SpreadsheetReader::warnings() const
+{
+    QStringList out;
+    if (m_source) {
+        for (const QString &w : m_source->warnings())
+            out.append(QStringLiteral("文件“%1”：%2").arg(QFileInfo(m_fileName).fileName(), w));
+    }
+    return out;
+}
+
 bool SpreadsheetReader::takeSourceError()
 {
     if (m_source->error() == SpreadsheetError::None)

@@ -61,6 +61,10 @@ public:
     SpreadsheetError error() const { return m_error; }
     // "文件“name.xls”：<cause>", in the operator's language.
     QString errorString() const { return m_errorString; }
+    // What the operator should check though the file was read (bytes no
+    // text encoding knows, kept as replacement characters), each as
+    // "文件“name.csv”：<what>"; known after open().
+    QStringList warnings() const;
     QString fileName() const { return m_fileName; }
 
     // Column letters of a 0-based column index: 0 -> "A", 27 -> "AB".

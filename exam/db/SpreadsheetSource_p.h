@@ -3,6 +3,7 @@
 #include "SpreadsheetReader.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,8 +22,11 @@ public:
 
     SpreadsheetError error() const { return m_error; }
     QString cause() const { return m_cause; }
+    // What the operator should check though the file was read.
+    const QStringList &warnings() const { return m_warnings; }
 
 protected:
+    void warn(const QString &what) { m_warnings.append(what); }
     bool fail(SpreadsheetError e, const QString &cause)
     {
         m_error = e;
@@ -33,6 +37,7 @@ protected:
 private:
     SpreadsheetError m_error = SpreadsheetError::None;
     QString m_cause;
+    QStringList m_warnings;
 };
 
 std::unique_ptr<SpreadsheetSource> makeXlsxSource(const QString &fileName);

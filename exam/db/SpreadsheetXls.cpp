@@ -51,8 +51,17 @@ bool XlsSource::open()
 {
     const QByteArray path = QFile::encodeName(m_fileName);
     const BiffFacts facts = scanBiffWorkbook(m_fileName, QStringLiteral("sheet1"));
+    if (facts.tooLarge)
+        return fail(SpreadsheetError::Damaged,
+                    QStringLiteral("工作簿过大，无法导入（文件超过了 %1 MB 的上限）").arg(kMaxBiffFile >> 20));
     if (facts.encrypted)
         return fail(SpreadsheetError::Encrypted, QStringLiteral("工作簿设有密码（已加密），请先在电子表格程序中取消密码"));
+    // FreeXL would loop, allocate without bound or read past its buffers on
+    // these: it sees only files the scan could read and found sound.
+    if (!facts.damage.isEmpty())
+        return fail(SpreadsheetError::Damaged, QStringLiteral("工作簿已损坏（%1）").arg(facts.damage));
+    if (!facts.readable)
+        return failCode(FREEXL_BIFF_WORKBOOK_NOT_FOUND);
     if (!facts.mergedRange.isEmpty())
         return fail(SpreadsheetError::MergedCells,
                     QStringLiteral("工作表“sheet1”含有合并单元格（%1），请先取消合并").arg(facts.mergedRange));

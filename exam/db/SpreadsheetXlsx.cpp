@@ -22,11 +22,22 @@ namespace {
 
 const QString kDamaged = QStringLiteral("工作簿已损坏或不完整（%1）");
 
+// What a real workbook stays within; past these a file is refused rather than
+// allowed to take gigabytes. A full sheet has 1,048,576 rows and 16,384
+// columns; the small parts (relationships, workbook, styles) are kilobytes.
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxColumn = 16384;
+constexpr qint64 kMaxSmallPart = qint64(64) << 20;
+constexpr qsizetype kMaxSharedStrings = qsizetype(1) << 24;  // 16,777,216
+constexpr qsizetype kMaxSharedChars = qsizetype(1) << 26;    // 67,108,864
+constexpr qsizetype kMaxListed = 65536;  // number formats, relationships
+
 // The current entry of a zip package as a sequential device.
 class UnzipDevice : public QIODevice
 {
 public:
-    explicit UnzipDevice(unzFile zip) : m_zip(zip)
+    // Reading past `limit` bytes fails (overLimit()).
+    explicit UnzipDevice(unzFile zip, qint64 limit = -1) : m_zip(zip), m_limit(limit)
     {
         if (unzOpenCurrentFile(m_zip) == UNZ_OK)
             QIODevice::open(QIODevice::ReadOnly);
@@ -34,6 +45,7 @@ public:
     ~UnzipDevice() override { finish(); }
     bool isSequential() const override { return true; }
     bool failed() const { return m_failed; }
+    bool overLimit() const { return m_overLimit; }
     // Closes the entry; false when its data did not match its checksum.
     bool finish()
     {
@@ -53,13 +65,21 @@ protected:
             m_failed = true;
             return -1;
         }
+        m_read += n;
+        if (m_limit >= 0 && m_read > m_limit) {
+            m_failed = m_overLimit = true;
+            return -1;
+        }
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
     unzFile m_zip;
+    qint64 m_limit;
+    qint64 m_read = 0;
     bool m_failed = false;
+    bool m_overLimit = false;
 };
 
 // Whether a number format shows a date or time: built-in ids, or a format code
@@ -102,12 +122,13 @@ bool isDateFormat(int id, const QString &code)
     return false;
 }
 
-// Column index of a cell reference such as "AB12" (0-based), -1 when none.
+// Column index of a cell reference such as "AB12" (0-based), -1 when none,
+// kMaxColumn when past the last column "XFD".
 int columnOfRef(QByteArrayView ref)
 {
     int col = 0;
     qsizetype i = 0;
-    for (; i < ref.size(); ++i) {
+    for (; i < ref.size() && col <= kMaxColumn; ++i) {
         const char c = ref.at(i);
         if (c >= 'A' && c <= 'Z')
             col = col * 26 + (c - 'A' + 1);
@@ -116,7 +137,7 @@ int columnOfRef(QByteArrayView ref)
         else
             break;
     }
-    return i == 0 ? -1 : col - 1;
+    return i == 0 ? -1 : qMin(col, kMaxColumn + 1) - 1;
 }
 
 class XlsxSource : public SpreadsheetSource
@@ -142,10 +163,15 @@ private:
     bool readSharedStrings(const QString &part);
     bool readCell(SpreadsheetRow &cells, int &nextColumn);
     bool xmlFailed();
+    bool tooLarge(const QString &what);
+    QString sharedString(size_t i) const;
 
     QString m_fileName;
     unzFile m_zip = nullptr;
-    std::vector<QString> m_strings;
+    // The shared strings end to end, and where each ends: a table of millions
+    // of short strings costs four bytes a string beyond its characters.
+    QString m_stringPool;
+    std::vector<quint32> m_stringEnds;
     std::vector<bool> m_dateStyles;
     bool m_date1904 = false;
     std::unique_ptr<UnzipDevice> m_sheet;
@@ -164,12 +190,16 @@ bool XlsxSource::readPart(const QString &part, const std::function<void(QXmlStre
 {
     if (!locate(part))
         return false;
-    UnzipDevice dev(m_zip);
+    UnzipDevice dev(m_zip, kMaxSmallPart);
     if (!dev.isOpen())
         return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
     QXmlStreamReader xml(&dev);
     xml.setNamespaceProcessing(false);
     parse(xml);
+    if (dev.overLimit())
+        return tooLarge(QStringLiteral("“%1”超过了 %2 MB 的上限").arg(part).arg(kMaxSmallPart >> 20));
+    if (error() != SpreadsheetError::None)
+        return false;
     if (xml.hasError() || !dev.finish())
         return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
     return true;
@@ -185,6 +215,10 @@ bool XlsxSource::readRelationships(const QString &part, QHash<QString, QString> 
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
                 continue;
+            if (targets.size() >= kMaxListed) {
+                tooLarge(QStringLiteral("“%1”列出的关系超过了 %2 个的上限").arg(part).arg(kMaxListed));
+                return;
+            }
             const QXmlStreamAttributes a = xml.attributes();
             QString target = a.value(QLatin1StringView("Target")).toString();
             target = target.startsWith(u'/') ? target.mid(1)
@@ -208,6 +242,10 @@ bool XlsxSource::readStyles(const QString &part)
             } else if (token == QXmlStreamReader::StartElement) {
                 const QStringView name = xml.name();
                 if (name == u"numFmt") {
+                    if (formats.size() >= kMaxListed) {
+                        tooLarge(QStringLiteral("数字格式超过了 %1 个的上限").arg(kMaxListed));
+                        return;
+                    }
                     const QXmlStreamAttributes a = xml.attributes();
                     formats.insert(a.value(QLatin1StringView("numFmtId")).toInt(), a.value(QLatin1StringView("formatCode")).toString());
                 } else if (name == u"cellXfs") {
@@ -233,16 +271,23 @@ bool XlsxSource::readSharedStrings(const QString &part)
     SpreadsheetXmlScanner::Token token;
     while ((token = xml.next()) != SpreadsheetXmlScanner::Token::End) {
         if (token == SpreadsheetXmlScanner::Token::Error)
-            return fail(SpreadsheetError::Damaged, kDamaged.arg(part));
+            return fail(SpreadsheetError::Damaged,
+                        kDamaged.arg(xml.errorString().isEmpty() || dev.failed() ? part : xml.errorString()));
         if (token != SpreadsheetXmlScanner::Token::StartElement)
             continue;
         if (xml.name() == "si") {
-            m_strings.push_back(xml.isSelfClosing() ? QString() : xml.readRichText());
+            if (qsizetype(m_stringEnds.size()) >= kMaxSharedStrings)
+                return tooLarge(QStringLiteral("共享文字超过了 %1 条的上限").arg(kMaxSharedStrings));
+            if (!xml.isSelfClosing())
+                m_stringPool += xml.readRichText();
+            if (m_stringPool.size() > kMaxSharedChars)
+                return tooLarge(QStringLiteral("共享文字总长超过了 %1 个字符的上限").arg(kMaxSharedChars));
+            m_stringEnds.push_back(quint32(m_stringPool.size()));
         } else if (xml.name() == "sst") {
             // The count is only a hint; a damaged file must not make us reserve gigabytes.
             const qsizetype n = xml.attribute("uniqueCount").toLongLong();
             if (n > 0)
-                m_strings.reserve(size_t(qMin<qsizetype>(n, 1 << 20)));
+                m_stringEnds.reserve(size_t(qMin<qsizetype>(n, 1 << 20)));
         }
     }
     if (!dev.finish())
@@ -314,6 +359,18 @@ bool XlsxSource::open()
     return true;
 }
 
+bool XlsxSource::tooLarge(const QString &what)
+{
+    m_done = true;
+    return fail(SpreadsheetError::Damaged, QStringLiteral("工作簿过大，无法导入（%1）").arg(what));
+}
+
+QString XlsxSource::sharedString(size_t i) const
+{
+    const quint32 start = i == 0 ? 0 : m_stringEnds[i - 1];
+    return m_stringPool.sliced(start, m_stringEnds[i] - start);
+}
+
 bool XlsxSource::xmlFailed()
 {
     m_done = true;
@@ -337,8 +394,20 @@ bool XlsxSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
         if (token != Token::StartElement)
             continue;
         if (xml.name() == "row") {
-            const int r = xml.attribute("r").toInt();
-            m_lastRow = r > 0 ? r : m_lastRow + 1;
+            const qint64 r = xml.attribute("r").toLongLong();
+            const qint64 number = r > 0 ? r : qint64(m_lastRow) + 1;
+            if (number > kMaxRow) {
+                m_done = true;
+                return fail(SpreadsheetError::Damaged,
+                            kDamaged.arg(QStringLiteral("行号 %1 超出了最大行号 %2").arg(number).arg(kMaxRow)));
+            }
+            // Rows come in order, each once: a sheet has no more rows than that.
+            if (number <= m_lastRow) {
+                m_done = true;
+                return fail(SpreadsheetError::Damaged,
+                            kDamaged.arg(QStringLiteral("第 %1 行出现在第 %2 行之后").arg(number).arg(m_lastRow)));
+            }
+            m_lastRow = int(number);
             rowNumber = m_lastRow;
             int nextColumn = 0;
             if (xml.isSelfClosing()) {
@@ -373,8 +442,14 @@ bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
     SpreadsheetXmlScanner &xml = *m_xml;
     const QByteArrayView ref = xml.attribute("r");
     const int column = ref.isEmpty() ? nextColumn : columnOfRef(ref);
-    if (column < 0 || column > 16383)
+    if (column < 0)
         return xmlFailed();
+    if (column >= kMaxColumn) {
+        m_done = true;
+        return fail(SpreadsheetError::Damaged,
+                    kDamaged.arg(QStringLiteral("单元格 %1 超出了最后一列 XFD")
+                                     .arg(QString::fromLatin1(ref.first(qMin<qsizetype>(ref.size(), 20))))));
+    }
     nextColumn = column + 1;
     // Cell types: s(hared string), inlineStr, str (formula text), b(oolean),
     // e(rror), d(ate), n(umber, also when absent).
@@ -394,8 +469,13 @@ bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
                 continue;
             if (xml.name() == "v") {
                 hasValue = true;
-                while ((token = xml.next()) == Token::Text)
+                while ((token = xml.next()) == Token::Text) {
                     value += xml.text();
+                    if (value.size() > SpreadsheetXmlScanner::kMaxCellText) {
+                        m_done = true;
+                        return fail(SpreadsheetError::Damaged, kDamaged.arg(SpreadsheetXmlScanner::tooLongText()));
+                    }
+                }
             } else if (xml.name() == "f") {
                 formula = true;
                 if (!xml.skipElement())
@@ -422,14 +502,14 @@ bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
     } else if (type == 's') {
         bool ok = false;
         const qulonglong i = QStringView(value).toULongLong(&ok);
-        if (!ok || i >= m_strings.size()) {
+        if (!ok || i >= m_stringEnds.size()) {
             m_done = true;
             return fail(SpreadsheetError::Damaged,
                         kDamaged.arg(QStringLiteral("单元格 %1%2 的文字不存在")
                                          .arg(SpreadsheetReader::columnName(column))
                                          .arg(m_lastRow)));
         }
-        cell = SpreadsheetCell::fromText(m_strings[i]);
+        cell = SpreadsheetCell::fromText(sharedString(size_t(i)));
     } else if (type == 'S' || type == 'e' || type == 'i') {
         cell = SpreadsheetCell::fromText(value);
     } else if (type == 'b') {

@@ -3,10 +3,16 @@
 namespace {
 
 constexpr qsizetype kChunk = 256 * 1024;
+constexpr qsizetype kLongestEntity = 12;  // "&#x0010FFFF;"
 
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isEntityChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
 }
 
 void appendDecoded(QString &out, QByteArrayView raw)
@@ -23,12 +29,16 @@ void appendDecoded(QString &out, QByteArrayView raw)
             bytes += raw[i];
             continue;
         }
-        const qsizetype semi = raw.indexOf(';', i);
-        if (semi < 0) {
+        // An entity is a short run of letters, digits and '#' before a ';':
+        // look only that far, so that a run of '&' costs no rescan of the rest.
+        qsizetype semi = 1;
+        while (semi < kLongestEntity && i + semi < raw.size() && isEntityChar(raw[i + semi]))
+            ++semi;
+        if (i + semi >= raw.size() || raw[i + semi] != ';') {
             bytes += raw[i];
             continue;
         }
-        const QByteArrayView ent = raw.sliced(i + 1, semi - i - 1);
+        const QByteArrayView ent = raw.sliced(i + 1, semi - 1);
         if (ent == "lt") {
             bytes += '<';
         } else if (ent == "gt") {
@@ -48,9 +58,9 @@ void appendDecoded(QString &out, QByteArrayView raw)
                 bytes += QString::fromUcs4(&c, 1).toUtf8();
             }
         } else {
-            bytes += raw.sliced(i, semi - i + 1).toByteArray();
+            bytes += raw.sliced(i, semi + 1).toByteArray();
         }
-        i = semi;
+        i += semi;
     }
     out += QString::fromUtf8(bytes);
 }
@@ -83,8 +93,41 @@ bool SpreadsheetXmlScanner::fill()
 
 SpreadsheetXmlScanner::Token SpreadsheetXmlScanner::fail(const char *what)
 {
-    m_error = QString::fromLatin1(what);
+    return fail(QString::fromLatin1(what));
+}
+
+SpreadsheetXmlScanner::Token SpreadsheetXmlScanner::fail(const QString &what)
+{
+    if (m_token != Token::Error)
+        m_error = what;
     return m_token = Token::Error;
+}
+
+// Where `what` starts at or after m_pos + from, reading more input as needed;
+// -1 at the end of the input. Each byte is searched once, however often the
+// buffer is refilled. A token longer than kMaxToken fails the scan (kTooLong):
+// no part of a real workbook has one, and the buffer must stay bounded.
+qsizetype SpreadsheetXmlScanner::find(const char *what, qsizetype from)
+{
+    const qsizetype overlap = qsizetype(qstrlen(what)) - 1;
+    for (;;) {
+        const qsizetype at = m_buf.indexOf(what, m_pos + from);
+        if (at >= 0)
+            return at;
+        from = qMax(from, m_buf.size() - m_pos - overlap);
+        if (m_buf.size() - m_pos > kMaxToken) {
+            fail(QStringLiteral("一段文字或一个标记超过了 %1 MB 的上限").arg(kMaxToken >> 20));
+            return kTooLong;
+        }
+        if (!fill())
+            return -1;
+    }
+}
+
+// Where the search for the end of a comment or CDATA section may start: after its opening.
+qsizetype SpreadsheetXmlScanner::cdataStart(const char *close)
+{
+    return close[0] == ']' ? 9 : 4;
 }
 
 SpreadsheetXmlScanner::Token SpreadsheetXmlScanner::next()
@@ -100,14 +143,14 @@ SpreadsheetXmlScanner::Token SpreadsheetXmlScanner::next()
         if (m_pos >= m_buf.size() && !fill())
             return m_token = Token::End;
         if (m_buf.at(m_pos) != '<') {
-            qsizetype lt;
-            while ((lt = m_buf.indexOf('<', m_pos)) < 0) {
-                if (!fill()) {
-                    if (!QByteArrayView(m_buf).sliced(m_pos).trimmed().isEmpty())
-                        return fail("text after the root element");
-                    m_pos = m_buf.size();
-                    return m_token = Token::End;
-                }
+            const qsizetype lt = find("<", 0);
+            if (lt == kTooLong)
+                return m_token;
+            if (lt < 0) {
+                if (!QByteArrayView(m_buf).sliced(m_pos).trimmed().isEmpty())
+                    return fail("text after the root element");
+                m_pos = m_buf.size();
+                return m_token = Token::End;
             }
             m_text = QByteArrayView(m_buf).sliced(m_pos, lt - m_pos);
             m_textIsCData = false;
@@ -115,11 +158,11 @@ SpreadsheetXmlScanner::Token SpreadsheetXmlScanner::next()
             return m_token = Token::Text;
         }
         // A tag: make sure all of it is in the buffer.
-        qsizetype gt;
-        while ((gt = m_buf.indexOf('>', m_pos)) < 0) {
-            if (!fill())
-                return fail("unfinished tag");
-        }
+        const qsizetype gt = find(">", 0);
+        if (gt == kTooLong)
+            return m_token;
+        if (gt < 0)
+            return fail("unfinished tag");
         const char second = m_pos + 1 < m_buf.size() ? m_buf.at(m_pos + 1) : '\0';
         if (second == '?' || second == '!') {
             const QByteArrayView rest = QByteArrayView(m_buf).sliced(m_pos);
@@ -128,11 +171,11 @@ SpreadsheetXmlScanner::Token SpreadsheetXmlScanner::next()
                 m_pos = gt + 1;
                 continue;
             }
-            qsizetype end;
-            while ((end = m_buf.indexOf(close, m_pos)) < 0) {
-                if (!fill())
-                    return fail("unfinished comment or CDATA");
-            }
+            const qsizetype end = find(close, cdataStart(close));
+            if (end == kTooLong)
+                return m_token;
+            if (end < 0)
+                return fail("unfinished comment or CDATA");
             const bool cdata = close[0] == ']';
             const qsizetype start = m_pos;
             m_pos = end + 3;
@@ -189,6 +232,11 @@ QByteArrayView SpreadsheetXmlScanner::attribute(QByteArrayView wanted) const
         i = end + 1;
     }
     return {};
+}
+
+QString SpreadsheetXmlScanner::tooLongText()
+{
+    return QStringLiteral("单元格文字超过了 %1 个字符的上限").arg(kMaxCellText);
 }
 
 QString SpreadsheetXmlScanner::text() const
@@ -249,6 +297,10 @@ QString SpreadsheetXmlScanner::readRichText()
                     out += QString::fromUtf8(m_text);
                 else
                     appendDecoded(out, m_text);
+                if (out.size() > kMaxCellText) {
+                    fail(tooLongText());
+                    return out;
+                }
             }
             break;
         case Token::End:

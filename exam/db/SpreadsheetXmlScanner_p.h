@@ -34,14 +34,26 @@ public:
     // Skips to the end of the current start element.
     bool skipElement();
     // The text of a rich text element (<si>, <is>) up to its end tag: its <t>
-    // elements, plain or in runs <r>, without phonetic guides <rPh>.
+    // elements, plain or in runs <r>, without phonetic guides <rPh>. Longer
+    // than kMaxCellText characters, it fails the scan.
     QString readRichText();
+    // The message for a cell text over kMaxCellText characters.
+    static QString tooLongText();
 
     QString errorString() const { return m_error; }
 
+    // No text, tag, comment or CDATA section may be longer (in bytes).
+    static constexpr qsizetype kMaxToken = qsizetype(16) << 20;
+    // A cell holds at most this many characters.
+    static constexpr qsizetype kMaxCellText = 32767;
+
 private:
+    static constexpr qsizetype kTooLong = -2;
     bool fill();
+    qsizetype find(const char *what, qsizetype from);
+    static qsizetype cdataStart(const char *close);
     Token fail(const char *what);
+    Token fail(const QString &what);
     static QByteArrayView localName(QByteArrayView qualified);
 
     QIODevice *m_device;

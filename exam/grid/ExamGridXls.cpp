@@ -15,6 +15,7 @@ bool ExamGrid::ImportFromXls(const QStringList &fileNames, const QString &fields
     bool result = true;
     QStringList failures;
     m_importReport.clear();
+    QStringList warnings;
     for (const QString &name : fileNames) {
         if (name.trimmed().isEmpty()) {
             result = false;
@@ -25,8 +26,12 @@ bool ExamGrid::ImportFromXls(const QStringList &fileNames, const QString &fields
             m_importReport.append(QStringLiteral("文件“%1”：导入 %2 行").arg(QFileInfo(name).fileName()).arg(done.rows));
         else
             failures.append(done.error);
+        warnings += done.warnings;
     }
     DataRefresh();
+    if (!warnings.isEmpty())
+        Prompter::current()->message(warnings.join(QLatin1Char('\n')), appTitle(), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Warning);
     if (!failures.isEmpty()) {
         // The files that went in stay in; the operator must know which.
         if (!m_importReport.isEmpty())

@@ -84,13 +84,16 @@ int importVerb(CliContext &ctx)
         const SpreadsheetImportList *list = spreadsheetImportList(table->tableName);
         int failed = 0;
         int total = 0;
-        if (table->batch)
-            batchInfo(*table->batch).setBatchDefault(c, *batch);
         const qint64 lastOldRow =
             c.scalar(QStringLiteral("select coalesce(max(rowid), 0) from ") + table->tableName).toLongLong();
         for (const QString &file : args.mid(1)) {
-            const ImportAndExport::FileImport done = ImportAndExport::importFile(c, table->tableName, list->columnList, file,
-                                                                            table->batch ? Col::Serial : QString());
+            // The batch becomes the table's default with the file's rows, in
+            // their transaction: a failed or killed import leaves it as it was.
+            const ImportAndExport::FileImport done = ImportAndExport::importFile(
+                c, table->tableName, list->columnList, file, table->batch ? Col::Serial : QString(),
+                table->batch ? batchInfo(*table->batch).batchColumn : QString(), batch ? QVariant(*batch) : QVariant());
+            for (const QString &w : done.warnings)
+                ctx.err << w << "\n";
             if (done.ok()) {
                 ctx.out << QFileInfo(file).fileName() << ": " << done.rows << " 行\n";
                 total += done.rows;

@@ -16,6 +16,7 @@
 #include "base/Prompter.h"
 
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <tuple>
@@ -251,6 +252,41 @@ private Q_SLOTS:
         QCOMPARE(cli(f.path, {"restore", backup}), 0);
         f.conn.open();
         QCOMPARE(f.count(QStringLiteral("Reg")), 3);
+    }
+
+    // A refused file leaves the table's default batch as it was; a file
+    // imported makes its batch the default, and a warning of the reader is shown.
+    void commandLineKeepsBatchOnFailure()
+    {
+        RegMarkFixture f;
+        f.conn->close();
+        const auto defaultBatch = [&f] {
+            f.conn->open();
+            const QString b = ColumnDefaults::columnDefault(*f.conn, QStringLiteral("Reg"), QStringLiteral("报名批次名称")).toString();
+            f.conn->close();
+            return b;
+        };
+        QCOMPARE(cli(f.path, {"import", "reg", "--batch", "一", RegMarkFixture::shared("reg.xlsx")}), 0);
+        QString err;
+        QCOMPARE(cli(f.path, {"import", "reg", "--batch", "二", RegMarkFixture::shared("notworkbook.xlsx")}, &err), 1);
+        QCOMPARE(defaultBatch(), QStringLiteral("一"));
+        QFile csv(f.file(QStringLiteral("bad.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        QStringEncoder gbk("GB18030");
+        csv.write(QByteArray(gbk.encode(QStringLiteral("身份证号,姓名,性别,会计基础,财经法规与会计职业道德,报名点名称\n1,张三,男,1,1,东"))) + "\xFF\n");
+        csv.close();
+        QCOMPARE(cli(f.path, {"import", "reg", "--batch", "三", csv.fileName()}, &err), 0);
+        QVERIFY2(err.contains(QStringLiteral("第 2 行 F 列")), qPrintable(err));
+        QCOMPARE(defaultBatch(), QStringLiteral("三"));
+
+        // The window imports the rows too and shows the warning once.
+        Bound w;
+        auto [wf, p, g, eg] = w.parts();
+        bindBatch(wf, eg, g, QStringLiteral("b"));
+        QVERIFY(eg.ImportFromXls({csv.fileName()}, reg().importList));
+        QCOMPARE(wf.count(QStringLiteral("Reg")), 1);
+        QCOMPARE(p.messages().size(), 1);
+        QVERIFY2(p.messages().first().contains(QStringLiteral("第 2 行 F 列")), qPrintable(p.messages().first()));
     }
 
     // A second import numbers the whole table again in table order (an older
