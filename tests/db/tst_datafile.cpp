@@ -53,6 +53,22 @@ private:
             page = c.scalar(QStringLiteral("SELECT max(pageno) FROM dbstat WHERE name = 'Reg' AND pagetype = 'leaf'"))
                        .toInt();
             QVERIFY(page > 2);
+        } else if (sql == u"<older>") {
+            // The insert triggers as shipped before imports carried their own
+            // IDs and defaults: they differed only in their WHEN.
+            const QList<std::pair<QString, QString>> older{
+                {QStringLiteral("Reg_insert"), QStringLiteral("NEW.ID IS NULL OR NEW.报名批次名称 IS NULL OR "
+                                                              "NEW.行政区划编号 IS NULL OR NEW.团体编号 IS NULL")},
+                {QStringLiteral("Mark_insert"), QStringLiteral("NEW.ID IS NULL OR NEW.成绩批次名称 IS NULL")}};
+            for (const auto &[name, when] : older) {
+                QString definition =
+                    c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).toString();
+                definition.replace(QRegularExpression(QStringLiteral("WHEN .*?\nBEGIN"),
+                                                      QRegularExpression::DotMatchesEverythingOption),
+                                   QStringLiteral("WHEN ") + when + QStringLiteral("\nBEGIN"));
+                c.execute(QStringLiteral("DROP TRIGGER ") + name);
+                c.execute(definition);
+            }
         } else {
             char *error = nullptr;
             QVERIFY2(sqlite3_exec(c.handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK, error);
@@ -407,31 +423,7 @@ private Q_SLOTS:
         QTest::newRow("extra column") << "ALTER TABLE Num ADD COLUMN 备注 TEXT;" << "表 Num 多出列 备注";
         QTest::newRow("missing view") << "DROP TRIGGER MarkReg_update; DROP VIEW MarkReg;" << "缺少查询 MarkReg";
         QTest::newRow("extra unique index") << "CREATE UNIQUE INDEX Reg_name ON Reg (姓名);" << "多出索引 Reg_name";
-        QTest::newRow("older shipped triggers") << QStringLiteral(R"(
-DROP TRIGGER Reg_insert;
-DROP TRIGGER Mark_insert;
-CREATE TRIGGER Reg_insert AFTER INSERT ON Reg
-WHEN NEW.ID IS NULL OR NEW.报名批次名称 IS NULL OR NEW.行政区划编号 IS NULL OR NEW.团体编号 IS NULL
-BEGIN
-    UPDATE Reg SET
-        ID = coalesce(NEW.ID, (SELECT coalesce(max(ID), 0) + 1 FROM Reg)),
-        报名批次名称 = coalesce(NEW.报名批次名称,
-            (SELECT value FROM KvoDefault WHERE tbl = 'Reg' AND col = '报名批次名称')),
-        行政区划编号 = coalesce(NEW.行政区划编号,
-            (SELECT value FROM KvoDefault WHERE tbl = 'Reg' AND col = '行政区划编号')),
-        团体编号 = coalesce(NEW.团体编号,
-            (SELECT value FROM KvoDefault WHERE tbl = 'Reg' AND col = '团体编号'))
-    WHERE rowid = NEW.rowid;
-END;
-CREATE TRIGGER Mark_insert AFTER INSERT ON Mark
-WHEN NEW.ID IS NULL OR NEW.成绩批次名称 IS NULL
-BEGIN
-    UPDATE Mark SET
-        ID = coalesce(NEW.ID, (SELECT coalesce(max(ID), 0) + 1 FROM Mark)),
-        成绩批次名称 = coalesce(NEW.成绩批次名称,
-            (SELECT value FROM KvoDefault WHERE tbl = 'Mark' AND col = '成绩批次名称'))
-    WHERE rowid = NEW.rowid;
-END;)") << "";
+        QTest::newRow("older shipped triggers") << "<older>" << "";
     }
     void damagedOrTamperedFiles()
     {
