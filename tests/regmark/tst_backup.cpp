@@ -205,11 +205,18 @@ private Q_SLOTS:
         QCOMPARE(f.bytes(), before);
     }
 
-    // A backup on a read-only medium, in WAL mode with rows still in its
-    // -wal file, is checked and restored with those rows, and neither it nor
-    // anything beside it changes.
-    void readOnlyWalBackup()
+    // A backup on a read-only medium, also one in WAL mode with rows still
+    // in its -wal file, is checked and restored with all its rows, and
+    // neither it nor anything beside it changes.
+    void readOnlyBackup_data()
     {
+        QTest::addColumn<bool>("wal");
+        QTest::newRow("rollback journal") << false;
+        QTest::newRow("WAL with rows in -wal") << true;
+    }
+    void readOnlyBackup()
+    {
+        QFETCH(bool, wal);
         SealedFolder sealed;
         if (!sealed.usable())
             QSKIP("needs a read-only mount (as root) or an unprivileged user");
@@ -221,16 +228,18 @@ private Q_SLOTS:
             Connection c;
             c.setConnectionString(QStringLiteral("Data Source=") + backup);
             c.open();
-            c.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
-            sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            if (wal) {
+                c.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+                sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            }
             c.execute(QStringLiteral("INSERT INTO Reg (姓名) VALUES ('甲'), ('乙'), ('丙')"));
         }
         QFile::remove(backup + QStringLiteral("-shm"));
-        QVERIFY(QFileInfo(backup + QStringLiteral("-wal")).size() > 0);
+        QCOMPARE(QFileInfo(backup + QStringLiteral("-wal")).size() > 0, wal);
         QVERIFY(sealed.seal());
         const QStringList files = sealed.files();
         const QByteArray main = bytesOf(backup);
-        const QByteArray wal = bytesOf(backup + QStringLiteral("-wal"));
+        const QByteArray walBytes = bytesOf(backup + QStringLiteral("-wal"));
 
         DataFile::OpenResult r = Backup::openForReading(backup);
         QVERIFY2(r.ok(), qPrintable(r.error));
@@ -241,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("Reg")), 3);
         QCOMPARE(f.conn->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
         QCOMPARE(bytesOf(backup), main);
-        QCOMPARE(bytesOf(backup + QStringLiteral("-wal")), wal);
+        QCOMPARE(bytesOf(backup + QStringLiteral("-wal")), walBytes);
         QCOMPARE(sealed.files(), files);
     }
 
