@@ -6,9 +6,9 @@
 #include "Statement.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QHash>
 
 #include <algorithm>
@@ -40,7 +40,6 @@ QString programDatabasePath()
 }
 
 namespace {
-
 
 // The schema's fingerprint, kept as the file's application id so that the
 // build can tell a current file from one made by an older schema.
@@ -148,15 +147,19 @@ QList<Column> columnsOf(sqlite3 *db, const QString &name)
     return cols;
 }
 
-// Every object of the file's schema but SQLite's own (sqlite_sequence,
-// sqlite_stat1, automatic indexes), in the order of creation.
+// Every object of the file's schema but SQLite's own (sqlite_sequence, the
+// statistics tables, automatic indexes), in the order of creation. Only
+// those exact kinds are left out: a trigger put under a "sqlite_" name by
+// editing the schema table still counts.
 QList<Object> objectsOf(sqlite3 *db)
 {
     QList<Object> objects;
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db,
-                           "SELECT type, name, coalesce(sql, '') FROM sqlite_master "
-                           "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
+                           "SELECT type, name, coalesce(sql, '') FROM sqlite_master WHERE NOT ("
+                           "(type = 'table' AND name IN ('sqlite_sequence', 'sqlite_stat1', 'sqlite_stat2', "
+                           "'sqlite_stat3', 'sqlite_stat4')) OR (type = 'index' AND sql IS NULL "
+                           "AND name LIKE 'sqlite\\_autoindex\\_%' ESCAPE '\\')) ORDER BY rowid",
                            -1, &st, nullptr)
         != SQLITE_OK)
         fail(db);
@@ -166,9 +169,18 @@ QList<Object> objectsOf(sqlite3 *db)
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         fail(db);
-    for (Object &o : objects)
-        if (o.type == u"table" || o.type == u"view")
+    for (Object &o : objects) {
+        if (o.type != u"table" && o.type != u"view")
+            continue;
+        // A view over something missing has no columns to tell; its
+        // definition differs anyway and is named as such.
+        try {
             o.columns = columnsOf(db, o.name);
+        } catch (const DbError &) {
+            if (o.type == u"table")
+                throw;
+        }
+    }
     return objects;
 }
 

@@ -409,6 +409,10 @@ private Q_SLOTS:
         QTest::newRow("damaged page of Reg") << "<damage>" << "已损坏";
         QTest::newRow("extra trigger")
             << "CREATE TRIGGER Reg_wipe AFTER INSERT ON Reg BEGIN DELETE FROM Reg; END;" << "多出触发器 Reg_wipe";
+        QTest::newRow("trigger under a reserved name")
+            << "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('trigger', 'sqlite_wipe', 'Reg', 0, "
+               "'CREATE TRIGGER sqlite_wipe AFTER INSERT ON Reg BEGIN DELETE FROM Reg; END');"
+            << "多出触发器 sqlite_wipe";
         QTest::newRow("changed trigger")
             << "DROP TRIGGER Reg_insert; CREATE TRIGGER Reg_insert AFTER INSERT ON Reg BEGIN DELETE FROM Reg; END;"
             << "触发器 Reg_insert 的定义与本系统的不同";
