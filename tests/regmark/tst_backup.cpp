@@ -205,41 +205,58 @@ private Q_SLOTS:
         QCOMPARE(f.bytes(), before);
     }
 
-    // A backup on a read-only medium, also one in WAL mode with rows still
-    // in its -wal file, is checked and restored with all its rows, and
-    // neither it nor anything beside it changes.
+    // A backup on a read-only medium is checked and restored with the rows
+    // it holds, and neither it nor anything beside it changes: also one in
+    // WAL mode with rows still in its -wal file, and one copied in the middle
+    // of a transaction, whose hot journal takes the half-written rows back.
     void readOnlyBackup_data()
     {
-        QTest::addColumn<bool>("wal");
-        QTest::newRow("rollback journal") << false;
-        QTest::newRow("WAL with rows in -wal") << true;
+        QTest::addColumn<QString>("journal");  // the file beside the backup
+        QTest::newRow("none") << "";
+        QTest::newRow("WAL with rows") << "-wal";
+        QTest::newRow("hot journal") << "-journal";
     }
     void readOnlyBackup()
     {
-        QFETCH(bool, wal);
+        QFETCH(QString, journal);
         SealedFolder sealed;
         if (!sealed.usable())
             QSKIP("needs a read-only mount (as root) or an unprivileged user");
         RegMarkFixture f;
         f.conn->close();
-        const QString backup = sealed.file(QStringLiteral("wal.KVO"));
-        DataFile::writeFreshDatabase(backup);
+        const QString made = f.file(QStringLiteral("made.KVO"));
+        DataFile::writeFreshDatabase(made);
         {
             Connection c;
-            c.setConnectionString(QStringLiteral("Data Source=") + backup);
+            c.setConnectionString(QStringLiteral("Data Source=") + made);
             c.open();
-            if (wal) {
+            if (journal == u"-wal") {
                 c.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
                 sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             }
             c.execute(QStringLiteral("INSERT INTO Reg (姓名) VALUES ('甲'), ('乙'), ('丙')"));
+            if (journal == u"-journal") {
+                // A small cache spills the transaction's pages into the file.
+                c.execute(QStringLiteral("PRAGMA cache_size = 2"));
+                const QByteArray committed = bytesOf(made);
+                Transaction t(c);
+                for (int i = 0; i < 300; ++i)
+                    c.execute(QStringLiteral("INSERT INTO Reg (姓名) VALUES (?)"), {QString(200, QLatin1Char('x'))});
+                QVERIFY(QFile::copy(made + journal, sealed.file(QStringLiteral("b.KVO")) + journal));
+                QVERIFY(QFile::copy(made, sealed.file(QStringLiteral("b.KVO"))));
+                QVERIFY(bytesOf(made) != committed);  // half-written rows are in the file
+            }
         }
-        QFile::remove(backup + QStringLiteral("-shm"));
-        QCOMPARE(QFileInfo(backup + QStringLiteral("-wal")).size() > 0, wal);
+        const QString backup = sealed.file(QStringLiteral("b.KVO"));
+        if (journal != u"-journal") {
+            QVERIFY(QFile::copy(made, backup));
+            if (!journal.isEmpty())
+                QVERIFY(QFile::copy(made + journal, backup + journal));
+        }
         QVERIFY(sealed.seal());
         const QStringList files = sealed.files();
         const QByteArray main = bytesOf(backup);
-        const QByteArray walBytes = bytesOf(backup + QStringLiteral("-wal"));
+        const QByteArray beside = bytesOf(backup + journal);
 
         DataFile::OpenResult r = Backup::openForReading(backup);
         QVERIFY2(r.ok(), qPrintable(r.error));
@@ -250,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("Reg")), 3);
         QCOMPARE(f.conn->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
         QCOMPARE(bytesOf(backup), main);
-        QCOMPARE(bytesOf(backup + QStringLiteral("-wal")), walBytes);
+        QCOMPARE(bytesOf(backup + journal), beside);
         QCOMPARE(sealed.files(), files);
     }
 
