@@ -3,6 +3,7 @@
 //   bench_db [rows]
 
 #include "BenchSupport.h"
+#include "db/Backup.h"
 #include "db/Connection.h"
 #include "db/DataFile.h"
 #include "db/RecordSet.h"
@@ -176,6 +177,15 @@ int main(int argc, char **argv)
     const double filterTime = t.elapsed() / 1000.0;
     const int filtered = rs.recordCount();
 
+    // What opening the file costs before anything else: the start-up's
+    // quick integrity check and schema comparison, and check's full one.
+    t.restart();
+    const bool startUpOk = DataFile::openProgramDatabase(path).ok();
+    const double startUpTime = t.elapsed() / 1000.0;
+    t.restart();
+    const bool checkOk = Backup::openForReading(path).ok();
+    const double checkTime = t.elapsed() / 1000.0;
+
     std::printf("bench_db: %d Reg rows, %d columns, %.1f MB of cell text\n", n, kColumnCount, bytes / 1048576.0);
     std::printf("  floor  insert (one transaction)      %7.3f s\n", insertFloor);
     std::printf("  floor  read all rows                 %7.3f s\n", readFloor);
@@ -186,6 +196,8 @@ int main(int argc, char **argv)
     std::printf("  rowset edit 2 cells of each row      %7.3f s\n", editTime);
     std::printf("  rowset read every cell (valueAt)     %7.3f s   (%lld chars)\n", sweepTime, qlonglong(chars));
     std::printf("  rowset filter (like AND >)           %7.3f s   (%d rows pass)\n", filterTime, filtered);
+    std::printf("  start-up open (quick check, schema)  %7.3f s%s\n", startUpTime, startUpOk ? "" : "   FAILED");
+    std::printf("  check (full integrity check, schema) %7.3f s%s\n", checkTime, checkOk ? "" : "   FAILED");
     std::printf("  memory: row set %.1f MB, peak RSS %.1f MB\n", rssOpen - rssBefore, peakRssMb());
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "base/Prompter.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -166,16 +167,27 @@ int roomsVerb(CliContext &ctx)
     CliOptions o;
     if (!parse(ctx, o) || o.words != QStringList{QStringLiteral("init")})
         return cliUsageError(ctx, kRoomsUsage);
+    // An option is typed on purpose: unlike the input box's answer, which
+    // reads as its leading number, text that is not a whole number is refused
+    // before anything is touched.
+    std::optional<int> givenSeats;
+    if (o.given(QStringLiteral("seats"))) {
+        bool ok = false;
+        givenSeats = o.value(QStringLiteral("seats")).trimmed().toInt(&ok);
+        if (!ok) {
+            ctx.err << "--seats 的值“" << o.value(QStringLiteral("seats")) << "”不是整数\n";
+            return 2;
+        }
+    }
     return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &admin) {
         BoundGrid g;
         g.bindSettings(c, SettingsKind::Room);
         admin.InitRoom(g.grid());
         // As the window does: every room gets the size the operator answers.
-        const QString answer = o.given(QStringLiteral("seats"))
-                                   ? o.value(QStringLiteral("seats"))
-                                   : Prompter::current()->inputBox(QStringLiteral("试室人数？"),
-                                                                   QStringLiteral("输入试室人数"), QStringLiteral("50"));
-        const int seats = roundedAnswer(answer);
+        const int seats = givenSeats ? *givenSeats
+                                     : roundedAnswer(Prompter::current()->inputBox(
+                                           QStringLiteral("试室人数？"), QStringLiteral("输入试室人数"),
+                                           QStringLiteral("50")));
         if (seats < 0 || seats > ValueRules::MaxSeats) {
             ctx.err << ValueRules::seatRangeText() << "\n";
             return 1;

@@ -4,6 +4,7 @@
 #include "DbLog.h"
 #include "Statement.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -43,26 +44,44 @@ void Connection::setConnectionString(const QString &connectionString)
 
 QString Connection::databasePath() const
 {
-    const QStringList parts = m_connectionString.split(QLatin1Char(';'));
-    for (const QString &part : parts) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && part.left(eq).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
-            return part.mid(eq + 1).trimmed();
+    // Walk the "key=value;" parts up to Data Source, which is the last part
+    // of every string the program builds: its value runs to the end.
+    qsizetype from = 0;
+    while (from < m_connectionString.size()) {
+        const qsizetype eq = m_connectionString.indexOf(QLatin1Char('='), from);
+        if (eq < 0)
+            break;
+        const QStringView key = QStringView(m_connectionString).mid(from, eq - from).trimmed();
+        if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
+            return m_connectionString.mid(eq + 1);
+        const qsizetype semicolon = m_connectionString.indexOf(QLatin1Char(';'), eq);
+        if (semicolon < 0)
+            break;
+        from = semicolon + 1;
     }
     return {};
 }
 
+QByteArray Connection::fileUri(const QString &path, const QByteArray &query)
+{
+    // An empty authority ("file://") keeps a path starting with "//" a path.
+    QByteArray uri = "file://" + QFile::encodeName(QFileInfo(path).absoluteFilePath()).toPercentEncoding("/");
+    if (!query.isEmpty())
+        uri += '?' + query;
+    return uri;
+}
+
 void Connection::open()
 {
-    openWithFlags(SQLITE_OPEN_READWRITE);
+    openWithFlags(SQLITE_OPEN_READWRITE, {});
 }
 
 void Connection::openReadOnly()
 {
-    openWithFlags(SQLITE_OPEN_READONLY);
+    openWithFlags(SQLITE_OPEN_READONLY, "mode=ro");
 }
 
-void Connection::openWithFlags(int flags)
+void Connection::openWithFlags(int flags, const QByteArray &query)
 {
     if (m_db)
         return;
@@ -74,7 +93,8 @@ void Connection::openWithFlags(int flags)
         throw DbError(QStringLiteral("找不到数据库文件“%1”").arg(QFileInfo(path).absoluteFilePath()),
                       SQLITE_CANTOPEN);
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(fileUri(path, query).constData(), &db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);

@@ -33,16 +33,26 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // "Data Source=<path>" (other "key=value;" parts such as Provider are ignored).
+    // "[Provider=...;]Data Source=<path>": the path is everything after
+    // "Data Source=", taken literally (a file name may hold ";", "=", quotes
+    // and blanks), so "Data Source=" + path always names path. Parts before
+    // it such as Provider are ignored.
     void setConnectionString(const QString &connectionString);
     QString connectionString() const { return m_connectionString; }
     // The file named by the connection string.
     QString databasePath() const;
 
+    // The name under which SQLite opens path: a "file:" URI of the absolute
+    // path, percent-encoded, so that SQLite reads no character of the name
+    // as an option ("?", "#", a leading "file:" or ":memory:"). query holds
+    // URI parameters, e.g. "mode=ro".
+    static QByteArray fileUri(const QString &path, const QByteArray &query = {});
+
     // Opens the existing file read-write. Never creates a file: a missing file
     // fails with an error naming it. Throws DbError.
     void open();
-    // Opens without the right to write (checks, backups).
+    // Opens without the right to write: SQLite never writes the file, its
+    // journal or its WAL through this connection.
     void openReadOnly();
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -66,7 +76,7 @@ public:
     DbError lastError(const QString &context = {}) const;
 
 private:
-    void openWithFlags(int flags);
+    void openWithFlags(int flags, const QByteArray &query);
 
     QString m_connectionString;
     sqlite3 *m_db = nullptr;

@@ -6,9 +6,12 @@
 #include "Statement.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -38,8 +41,6 @@ QString programDatabasePath()
 
 namespace {
 
-using Columns = QHash<QString, QStringList>;  // table or view -> columns
-
 // The schema's fingerprint, kept as the file's application id so that the
 // build can tell a current file from one made by an older schema.
 qint32 schemaStamp(const QByteArray &text)
@@ -64,65 +65,203 @@ void createSchema(sqlite3 *db)
     }
 }
 
-QStringList columnsOf(sqlite3 *db, const QString &name)
+// One column as pragma table_xinfo tells it.
+struct Column
 {
-    QStringList cols;
+    QString name;
+    QString type;
+    bool notNull = false;
+    QString defaultValue;
+    int pk = 0;
+    int hidden = 0;
+    bool operator==(const Column &) const = default;
+};
+
+struct Object
+{
+    QString type;  // table, view, trigger, index
+    QString name;
+    QString sql;   // as stored, blanks outside quotes collapsed
+    QList<Column> columns;
+};
+
+QString textAt(sqlite3_stmt *st, int i)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+}
+
+[[noreturn]] void fail(sqlite3 *db)
+{
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
+}
+
+// Blank runs outside quotes and brackets become one space, so that the
+// layout of a statement does not count as a difference but its words do.
+QString collapsed(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar closing;
+    bool blank = false;
+    for (const QChar ch : sql) {
+        if (!closing.isNull()) {
+            out += ch;
+            if (ch == closing)
+                closing = QChar();
+            continue;
+        }
+        if (ch.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty())
+            out += QLatin1Char(' ');
+        blank = false;
+        if (ch == u'\'' || ch == u'"' || ch == u'`')
+            closing = ch;
+        else if (ch == u'[')
+            closing = QLatin1Char(']');
+        out += ch;
+    }
+    return out;
+}
+
+QList<Column> columnsOf(sqlite3 *db, const QString &name)
+{
+    QList<Column> cols;
     sqlite3_stmt *st = nullptr;
-    const QByteArray sql = "SELECT name FROM pragma_table_info(?)";
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_errcode(db));
+    if (sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?)", -1,
+                           &st, nullptr)
+        != SQLITE_OK)
+        fail(db);
     const QByteArray n = name.toUtf8();
     sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        cols << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        cols.append({textAt(st, 0), textAt(st, 1), sqlite3_column_int(st, 2) != 0,
+                     sqlite3_column_type(st, 3) == SQLITE_NULL ? QString() : textAt(st, 3), sqlite3_column_int(st, 4),
+                     sqlite3_column_int(st, 5)});
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), rc);
+        fail(db);
     return cols;
 }
 
-struct Expected
+// Every object of the file's schema but SQLite's own (sqlite_sequence, the
+// statistics tables, automatic indexes), in the order of creation. Only
+// those exact kinds are left out: a trigger put under a "sqlite_" name by
+// editing the schema table still counts.
+QList<Object> objectsOf(sqlite3 *db)
 {
-    QStringList objects;  // every table and view of the schema, in its order
-    Columns columns;
-};
+    QList<Object> objects;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT type, name, coalesce(sql, '') FROM sqlite_master WHERE NOT ("
+                           "(type = 'table' AND name IN ('sqlite_sequence', 'sqlite_stat1', 'sqlite_stat2', "
+                           "'sqlite_stat3', 'sqlite_stat4')) OR (type = 'index' AND sql IS NULL "
+                           "AND name LIKE 'sqlite\\_autoindex\\_%' ESCAPE '\\')) ORDER BY rowid",
+                           -1, &st, nullptr)
+        != SQLITE_OK)
+        fail(db);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        objects.append({textAt(st, 0), textAt(st, 1), collapsed(textAt(st, 2)), {}});
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        fail(db);
+    for (Object &o : objects) {
+        if (o.type != u"table" && o.type != u"view")
+            continue;
+        // A view over something missing has no columns to tell; its
+        // definition differs anyway and is named as such.
+        try {
+            o.columns = columnsOf(db, o.name);
+        } catch (const DbError &) {
+            if (o.type == u"table")
+                throw;
+        }
+    }
+    return objects;
+}
 
-// What a database of this kind holds, taken from the schema itself.
-const Expected &expected()
+// The schema of a database of this kind, made from the shipped text.
+const QList<Object> &expected()
 {
-    static const Expected e = [] {
-        Expected x;
+    static const QList<Object> objects = [] {
         sqlite3 *db = nullptr;
         sqlite3_open(":memory:", &db);
         createSchema(db);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid", -1,
-                           &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            x.objects << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        for (const QString &o : std::as_const(x.objects))
-            x.columns.insert(o, columnsOf(db, o));
+        QList<Object> x = objectsOf(db);
         sqlite3_close(db);
         return x;
     }();
-    return e;
+    return objects;
 }
 
-// Reads the file header: a clear text for files that are no database at all,
-// before SQLite sees them.
-QString checkHeader(const QString &path)
+// Objects as older shipped versions of the schema defined them (SHA-256 of
+// the collapsed statement); a file holding them is brought up to date.
+bool olderShipped(const Object &o)
 {
+    static const QHash<QString, QList<QByteArray>> older{
+        // The insert triggers before imports carried their own IDs and defaults.
+        {QStringLiteral("Reg_insert"), {"29c646a3ec0dd3525640f45497e5c8531c709177cf1814a0322df6cc05bfea13"}},
+        {QStringLiteral("Mark_insert"), {"8cb6016b29cce648913323d4b8b60b471fb28910b60de649b2412fcef15b5788"}},
+    };
+    const QByteArray hash = QCryptographicHash::hash(o.sql.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return older.value(o.name).contains(hash);
+}
+
+QString kindName(const QString &type)
+{
+    if (type == u"table")
+        return QStringLiteral("表");
+    if (type == u"view")
+        return QStringLiteral("查询");
+    if (type == u"trigger")
+        return QStringLiteral("触发器");
+    if (type == u"index")
+        return QStringLiteral("索引");
+    return type;
+}
+
+// How the columns of a table or view differ, "" when they do not.
+QString columnDifference(const Object &want, const Object &have)
+{
+    const QString what = kindName(want.type) + QLatin1Char(' ') + want.name;
+    for (const Column &w : want.columns) {
+        const auto h = std::find_if(have.columns.begin(), have.columns.end(),
+                                    [&w](const Column &c) { return c.name.compare(w.name, Qt::CaseInsensitive) == 0; });
+        if (h == have.columns.end())
+            return QStringLiteral("%1 缺少列 %2").arg(what, w.name);
+        if (h->type.compare(w.type, Qt::CaseInsensitive) != 0)
+            return QStringLiteral("%1 的列 %2 类型为“%3”，应为“%4”").arg(what, w.name, h->type, w.type);
+    }
+    for (const Column &h : have.columns) {
+        const bool known = std::any_of(want.columns.begin(), want.columns.end(), [&h](const Column &c) {
+            return c.name.compare(h.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            return QStringLiteral("%1 多出列 %2").arg(what, h.name);
+    }
+    if (have.columns != want.columns)
+        return QStringLiteral("%1 的列的顺序或约束不同").arg(what);
+    return {};
+}
+
+} // namespace
+
+QString checkHeader(const QString &path, const QString &shownName)
+{
+    const QString shown = shownName.isEmpty() ? path : shownName;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, f.errorString());
+        return QStringLiteral("无法读取数据库文件“%1”：%2").arg(shown, f.errorString());
     const qint64 size = f.size();
     if (size == 0)
-        return QStringLiteral("数据库文件“%1”是空文件").arg(path);
+        return QStringLiteral("数据库文件“%1”是空文件").arg(shown);
     const QByteArray h = f.read(100);
     if (h.size() < 100 || !h.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return QStringLiteral("“%1”不是数据库文件").arg(path);
+        return QStringLiteral("“%1”不是数据库文件").arg(shown);
     const auto u8 = [&h](int i) { return quint32(uchar(h.at(i))); };
     quint32 pageSize = (u8(16) << 8) | u8(17);
     if (pageSize == 1)
@@ -133,27 +272,88 @@ QString checkHeader(const QString &path)
     const bool countValid = h.mid(24, 4) == h.mid(92, 4) && pages > 0;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0
         || (countValid && quint64(size) < quint64(pages) * pageSize))
-        return QStringLiteral("数据库文件“%1”不完整或已损坏").arg(path);
+        return QStringLiteral("数据库文件“%1”不完整或已损坏").arg(shown);
     return {};
 }
 
-} // namespace
-
-QString verify(Connection &c)
+QString schemaDifference(Connection &c, QStringList *outdated)
 {
+    QStringList differences;
     try {
-        const Expected &want = expected();
-        for (const QString &o : want.objects) {
-            const QStringList have = columnsOf(c.handle(), o);
-            if (have.isEmpty())
-                return QStringLiteral("缺少表或查询 %1").arg(o);
-            for (const QString &col : want.columns.value(o))
-                if (!have.contains(col))
-                    return QStringLiteral("表 %1 缺少列 %2").arg(o, col);
+        const QList<Object> &want = expected();
+        const QList<Object> have = objectsOf(c.handle());
+        const auto find = [](const QList<Object> &in, const QString &name) -> const Object * {
+            for (const Object &o : in)
+                if (o.name.compare(name, Qt::CaseInsensitive) == 0)
+                    return &o;
+            return nullptr;
+        };
+        for (const Object &w : want) {
+            const Object *h = find(have, w.name);
+            if (!h)
+                differences << QStringLiteral("缺少%1 %2").arg(kindName(w.type), w.name);
+            else if (h->type != w.type)
+                differences << QStringLiteral("%1 应为%2，却是%3").arg(w.name, kindName(w.type), kindName(h->type));
+            else if (h->sql == w.sql)
+                continue;
+            else if (olderShipped(*h) && outdated)
+                *outdated << w.name;
+            else if (const QString cols = columnDifference(w, *h); !cols.isEmpty())
+                differences << cols;
+            else
+                differences << QStringLiteral("%1 %2 的定义与本系统的不同").arg(kindName(w.type), w.name);
         }
+        for (const Object &h : have)
+            if (!find(want, h.name))
+                differences << QStringLiteral("多出%1 %2").arg(kindName(h.type), h.name);
     } catch (const DbError &e) {
         return e.message();
     }
+    if (differences.size() > 3)
+        return differences.mid(0, 3).join(QStringLiteral("；")) + QStringLiteral(" 等 %1 处不同").arg(differences.size());
+    return differences.join(QStringLiteral("；"));
+}
+
+void upgrade(Connection &c, const QStringList &outdated)
+{
+    if (outdated.isEmpty())
+        return;
+    Transaction t(c);
+    for (const Object &w : expected()) {
+        if (!outdated.contains(w.name))
+            continue;
+        c.execute(QStringLiteral("DROP %1 %2").arg(w.type.toUpper(), SqlName::quoted(w.name)));
+        c.execute(w.sql);
+    }
+    c.execute(QStringLiteral("PRAGMA application_id = %1").arg(schemaStamp(schemaSql().toUtf8())));
+    t.commit();
+    qCDebug(lcDb) << "schema upgraded:" << outdated;
+}
+
+QString damage(Connection &c, IntegrityCheck how)
+{
+    QStringList found;
+    try {
+        Statement s(c, how == IntegrityCheck::Quick ? QStringLiteral("PRAGMA quick_check(3)")
+                                                    : QStringLiteral("PRAGMA integrity_check(3)"));
+        while (s.step())
+            found << s.value(0).toString();
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    if (found == QStringList{QStringLiteral("ok")})
+        return {};
+    return found.isEmpty() ? QStringLiteral("完整性检查没有结果") : found.join(QStringLiteral("；"));
+}
+
+QString examine(Connection &c, const QString &shownName, IntegrityCheck how, QStringList *outdated)
+{
+    const QString broken = damage(c, how);
+    if (!broken.isEmpty())
+        return QStringLiteral("数据库文件“%1”已损坏（%2）").arg(shownName, broken);
+    const QString why = schemaDifference(c, outdated);
+    if (!why.isEmpty())
+        return QStringLiteral("“%1”不是本系统的数据库文件（%2）").arg(shownName, why);
     return {};
 }
 
@@ -181,10 +381,18 @@ OpenResult openProgramDatabase(const QString &given)
         r.error = QStringLiteral("数据库文件“%1”是只读的，无法保存更改").arg(path);
         return r;
     }
-    const QString why = verify(*c);
-    if (!why.isEmpty()) {
+    QStringList outdated;
+    r.error = examine(*c, path, IntegrityCheck::Quick, &outdated);
+    if (r.error.isEmpty() && !outdated.isEmpty()) {
+        try {
+            upgrade(*c, outdated);
+            r.outdated = outdated;
+        } catch (const DbError &e) {
+            r.error = QStringLiteral("无法更新数据库文件“%1”的结构：%2").arg(path, e.message());
+        }
+    }
+    if (!r.error.isEmpty()) {
         c->close();
-        r.error = QStringLiteral("“%1”不是本系统的数据库文件（%2）").arg(path, why);
         return r;
     }
     qCDebug(lcDb) << "program database" << path;
@@ -197,7 +405,8 @@ void writeFreshDatabase(const QString &path)
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("文件“%1”已存在，不会覆盖").arg(path));
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+    if (sqlite3_open_v2(Connection::fileUri(path).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr)
         != SQLITE_OK) {
         const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);

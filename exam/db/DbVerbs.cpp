@@ -1,10 +1,12 @@
 #include "DbVerbs.h"
 
+#include "Backup.h"
 #include "Connection.h"
 #include "DataFile.h"
 #include "SqlName.h"
-#include "VerbDatabase.h"
 #include "base/CliVerbs.h"
+
+#include <QFileInfo>
 
 static int newDb(CliContext &ctx)
 {
@@ -28,14 +30,28 @@ static int check(CliContext &ctx)
         ctx.err << "usage: kvo-cli [--db FILE] check\n";
         return 2;
     }
-    return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
-        ctx.out << c.databasePath() << "\n";
+    // A check only reads: a backup on a read-only medium can be checked, and
+    // nothing of the file (nor its WAL) changes.
+    const QString file = ctx.dbPath.isEmpty() ? DataFile::programDatabasePath() : ctx.dbPath;
+    DataFile::OpenResult opened = Backup::openForReading(file);
+    if (!opened.ok()) {
+        ctx.err << opened.error << "\n";
+        return 1;
+    }
+    try {
+        Connection &c = *opened.connection;
+        ctx.out << QFileInfo(file).absoluteFilePath() << "\n";
         for (const QString &t : DataFile::tableNames()) {
             const QVariant n = c.scalar(QStringLiteral("SELECT count(*) FROM ") + SqlName::quoted(t));
             ctx.out << t << "\t" << n.toLongLong() << "\n";
         }
-        return 0;
-    });
+    } catch (const KvoError &e) {
+        ctx.err << e.message() << "\n";
+        return 1;
+    }
+    if (!opened.outdated.isEmpty())
+        ctx.out << "旧版本的结构，打开时更新：" << opened.outdated.join(QStringLiteral("、")) << "\n";
+    return 0;
 }
 
 void registerDbVerbs()
@@ -43,7 +59,7 @@ void registerDbVerbs()
     CliVerbs::add({QStringLiteral("new-db"), QStringLiteral("new-db FILE"),
                    QStringLiteral("writes a fresh copy of the shipped database (Data.KVO) to FILE"), newDb});
     CliVerbs::add({QStringLiteral("check"), QStringLiteral("[--db FILE] check"),
-                   QStringLiteral("verifies a database file (default: the program's Data.KVO) "
-                                  "and prints each table's row count"),
+                   QStringLiteral("verifies a database file (default: the program's Data.KVO) without "
+                                  "changing it: damage, exact schema; prints each table's row count"),
                    check});
 }

@@ -40,7 +40,8 @@ private Q_SLOTS:
     void failureKeepsNothing_data();
     void failureKeepsNothing();
     void arrangeSavesBatch();
-    void roomsWithUnreadableSeats();
+    void roomsSeats_data();
+    void roomsSeats();
     void batchNamesTrimmed_data();
     void batchNamesTrimmed();
     void arrangeRows_data();
@@ -108,14 +109,31 @@ void TestCliArrange::arrangeSavesBatch()
     QVERIFY(f.conn.scalar("select 座位号 from Reg where 报名批次名称='B2'").isNull());
 }
 
-void TestCliArrange::roomsWithUnreadableSeats()
+// --seats takes a whole number; other text is refused before any room changes.
+void TestCliArrange::roomsSeats_data()
 {
+    QTest::addColumn<QString>("seats");
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QString>("rooms");
+    QTest::newRow("number") << "40" << 0 << "01:40,02:40";
+    QTest::newRow("word") << "abc" << 2 << "";
+    QTest::newRow("number then text") << "12abc" << 2 << "";
+    QTest::newRow("fraction") << "4.5" << 2 << "";
+    QTest::newRow("empty") << "" << 2 << "";
+}
+
+void TestCliArrange::roomsSeats()
+{
+    QFETCH(QString, seats);
+    QFETCH(int, rc);
+    QFETCH(QString, rooms);
     ArrangeFixture f;
     f.conn.execute("insert into Cent (考点编号,考点名称,地址,试室数量) values ('C1','一中','路1',2)");
-    const CliRun r = runVerb(f.path, "rooms", {"init", "--seats", "many"});
-    QCOMPARE(r.rc, 0);
-    QCOMPARE(f.conn.scalar("select group_concat(试室号||':'||试室人数, ',') from Room").toString(),
-             QStringLiteral("01:0,02:0"));
+    const CliRun r = runVerb(f.path, "rooms", {"init", "--seats", seats});
+    QCOMPARE(r.rc, rc);
+    if (rc != 0)
+        QVERIFY2(r.err.contains("--seats") && r.err.contains("“" + seats + "”"), qPrintable(r.err));
+    QCOMPARE(f.conn.scalar("select coalesce(group_concat(试室号||':'||试室人数, ','), '') from Room").toString(), rooms);
 }
 
 void TestCliArrange::batchNamesTrimmed_data()

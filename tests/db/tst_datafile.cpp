@@ -3,6 +3,7 @@
 
 #include "TempDb.h"
 
+#include "db/Backup.h"
 #include "db/ColumnDefaults.h"
 #include "db/Common.h"
 #include "db/DbVerbs.h"
@@ -13,11 +14,74 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 class TestDataFile : public QObject
 {
     Q_OBJECT
 
 private:
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+
+    static int runVerb(const QString &verb, const QString &db, const QStringList &args, QString *out, QString *err)
+    {
+        QTextStream o(out), e(err);
+        CliContext ctx{db, args, o, e};
+        return CliVerbs::find(verb)->run(ctx);
+    }
+
+    // A fresh database with two registrations, then sql run on it;
+    // "<damage>" zeroes a page of Reg's rows (its indexes stay sound, so that
+    // count(*) still answers).
+    static void makeDatabase(const QString &path, const QString &sql)
+    {
+        DataFile::writeFreshDatabase(path);
+        Connection c;
+        c.setConnectionString(QStringLiteral("Data Source=") + path);
+        c.open();
+        Transaction t(c);
+        for (int i = 0; i < (sql == u"<damage>" ? 400 : 2); ++i)
+            c.execute(QStringLiteral("INSERT INTO Reg (姓名, 报名批次名称, 准考证号) VALUES (?, 'B', ?)"),
+                      {QStringLiteral("考生%1").arg(i).repeated(8), QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))});
+        t.commit();
+        int page = 0;
+        if (sql == u"<damage>") {
+            page = c.scalar(QStringLiteral("SELECT max(pageno) FROM dbstat WHERE name = 'Reg' AND pagetype = 'leaf'"))
+                       .toInt();
+            QVERIFY(page > 2);
+        } else if (sql == u"<older>") {
+            // The insert triggers as shipped before imports carried their own
+            // IDs and defaults: they differed only in their WHEN.
+            const QList<std::pair<QString, QString>> older{
+                {QStringLiteral("Reg_insert"), QStringLiteral("NEW.ID IS NULL OR NEW.报名批次名称 IS NULL OR "
+                                                              "NEW.行政区划编号 IS NULL OR NEW.团体编号 IS NULL")},
+                {QStringLiteral("Mark_insert"), QStringLiteral("NEW.ID IS NULL OR NEW.成绩批次名称 IS NULL")}};
+            for (const auto &[name, when] : older) {
+                QString definition =
+                    c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).toString();
+                definition.replace(QRegularExpression(QStringLiteral("WHEN .*?\nBEGIN"),
+                                                      QRegularExpression::DotMatchesEverythingOption),
+                                   QStringLiteral("WHEN ") + when + QStringLiteral("\nBEGIN"));
+                c.execute(QStringLiteral("DROP TRIGGER ") + name);
+                c.execute(definition);
+            }
+        } else {
+            char *error = nullptr;
+            QVERIFY2(sqlite3_exec(c.handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK, error);
+        }
+        c.close();
+        if (page > 0) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(qint64(page - 1) * 4096));
+            f.write(QByteArray(4096, '\0'));
+        }
+    }
+
     static QStringList column(Connection &c, const QString &sql, const QVariantList &params = {})
     {
         RecordSet rs;
@@ -291,6 +355,127 @@ private Q_SLOTS:
         err.clear();
         QCOMPARE(run(QStringLiteral("check"), dir.filePath(QStringLiteral("none.KVO")), {}, &out, &err), 1);
         QVERIFY(err.contains(QStringLiteral("none.KVO")));
+    }
+
+    // A file name is taken literally: ";" "=" quotes, blanks and URI syntax
+    // name the file itself, never another one beside it.
+    void pathsAreLiteral_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("decoy");  // the file a misreading would open
+        QTest::newRow("semicolon") << "a.KVO;b" << "a.KVO";
+        QTest::newRow("semicolon and key") << "a.KVO;Data Source=b.KVO" << "b.KVO";
+        QTest::newRow("equals, quotes, blanks") << " x = \"y\" 'z' .KVO " << "";
+        QTest::newRow("URI syntax") << "file:m.KVO?mode=memory" << "file:m.KVO";
+        QTest::newRow("hash and percent") << "c#%41.KVO" << "c";
+    }
+    void pathsAreLiteral()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, decoy);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        DataFile::writeFreshDatabase(path);
+        if (!decoy.isEmpty())
+            DataFile::writeFreshDatabase(dir.filePath(decoy));
+        const QByteArray decoyBefore = bytesOf(dir.filePath(decoy));
+
+        Connection c;
+        c.setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+        QCOMPARE(c.databasePath(), path);
+        DataFile::OpenResult r = DataFile::openProgramDatabase(path);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.connection->databasePath(), path);
+        r.connection->execute(QStringLiteral("INSERT INTO Reg (姓名) VALUES ('在这里')"));
+        r.connection->close();
+
+        c.openReadOnly();
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 姓名 FROM Reg")).toString(), QStringLiteral("在这里"));
+        QCOMPARE(bytesOf(dir.filePath(decoy)), decoyBefore);
+        QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        files.removeOne(name);
+        files.removeOne(decoy);
+        QCOMPARE(files, QStringList());
+    }
+
+    // A damaged or tampered file is refused by the start-up, by check and by
+    // restore, with the difference named, and neither it nor the program's
+    // file changes. A file of an older shipped version is accepted: check
+    // says so, start-up and restore bring it up to date.
+    void damagedOrTamperedFiles_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");  // "" when accepted
+        QTest::newRow("damaged page of Reg") << "<damage>" << "已损坏";
+        QTest::newRow("extra trigger")
+            << "CREATE TRIGGER Reg_wipe AFTER INSERT ON Reg BEGIN DELETE FROM Reg; END;" << "多出触发器 Reg_wipe";
+        QTest::newRow("trigger under a reserved name")
+            << "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('trigger', 'sqlite_wipe', 'Reg', 0, "
+               "'CREATE TRIGGER sqlite_wipe AFTER INSERT ON Reg BEGIN DELETE FROM Reg; END');"
+            << "多出触发器 sqlite_wipe";
+        QTest::newRow("changed trigger")
+            << "DROP TRIGGER Reg_insert; CREATE TRIGGER Reg_insert AFTER INSERT ON Reg BEGIN DELETE FROM Reg; END;"
+            << "触发器 Reg_insert 的定义与本系统的不同";
+        QTest::newRow("Reg a view") << "ALTER TABLE Reg RENAME TO RegRows; CREATE VIEW Reg AS SELECT * FROM RegRows;"
+                                    << "Reg 应为表，却是查询";
+        QTest::newRow("column type") << "ALTER TABLE Cent RENAME TO c0; CREATE TABLE Cent (考点编号 TEXT, 考点名称 TEXT, "
+                                        "地址 TEXT, 试室数量 TEXT); DROP TABLE c0;"
+                                     << "表 Cent 的列 试室数量 类型为“TEXT”，应为“INTEGER”";
+        QTest::newRow("constraint") << "ALTER TABLE Num RENAME TO n0; CREATE TABLE Num (类型 TEXT, 开始考号 TEXT, "
+                                       "结束考号 TEXT CHECK (结束考号 IS NULL)); DROP TABLE n0;"
+                                    << "表 Num 的定义与本系统的不同";
+        QTest::newRow("extra column") << "ALTER TABLE Num ADD COLUMN 备注 TEXT;" << "表 Num 多出列 备注";
+        QTest::newRow("missing view") << "DROP TRIGGER MarkReg_update; DROP VIEW MarkReg;" << "缺少查询 MarkReg";
+        QTest::newRow("extra unique index") << "CREATE UNIQUE INDEX Reg_name ON Reg (姓名);" << "多出索引 Reg_name";
+        QTest::newRow("older shipped triggers") << "<older>" << "";
+    }
+    void damagedOrTamperedFiles()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        registerDbVerbs();
+        QTemporaryDir dir;
+        const QString dataFile = dir.filePath(QStringLiteral("Data.KVO"));
+        const QString file = dir.filePath(QStringLiteral("bad.KVO"));
+        makeDatabase(dataFile, {});
+        makeDatabase(file, sql);
+        const QByteArray dataBefore = bytesOf(dataFile);
+        const QByteArray fileBefore = bytesOf(file);
+        const auto current = [](const QString &path) -> QString {
+            Connection c;
+            c.setConnectionString(QStringLiteral("Data Source=") + path);
+            c.openReadOnly();
+            QStringList outdated;
+            return DataFile::schemaDifference(c, &outdated) + outdated.join(QLatin1Char(','));
+        };
+
+        QString out, err;
+        QCOMPARE(runVerb(QStringLiteral("check"), file, {}, &out, &err), message.isEmpty() ? 0 : 1);
+        QVERIFY2(message.isEmpty() ? out.contains(QStringLiteral("旧版本的结构，打开时更新：Reg_insert、Mark_insert"))
+                                   : err.contains(message) && err.contains(file),
+                 qPrintable(out + err));
+        QCOMPARE(bytesOf(file), fileBefore);
+
+        const QString restored = Backup::restoreDatabase(file, dataFile);
+        QVERIFY2(message.isEmpty() ? restored.isEmpty() : restored.contains(message), qPrintable(restored));
+        QCOMPARE(bytesOf(file), fileBefore);
+        if (message.isEmpty())
+            QCOMPARE(current(dataFile), QString());
+        else
+            QCOMPARE(bytesOf(dataFile), dataBefore);
+
+        const DataFile::OpenResult r = DataFile::openProgramDatabase(file);
+        QCOMPARE(r.ok(), message.isEmpty());
+        if (message.isEmpty()) {
+            QCOMPARE(r.outdated, (QStringList{QStringLiteral("Reg_insert"), QStringLiteral("Mark_insert")}));
+            QCOMPARE(current(file), QString());
+        } else {
+            QVERIFY2(r.error.contains(message) && r.error.contains(file), qPrintable(r.error));
+            QCOMPARE(bytesOf(file), fileBefore);
+        }
+        QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{"Data.KVO", "bad.KVO"}));
     }
 
     void startupOpensTheShippedFile()

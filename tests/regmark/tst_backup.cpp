@@ -6,7 +6,65 @@
 #include "db/Backup.h"
 #include "base/Prompter.h"
 
+#include <QProcess>
 #include <QTest>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A folder nobody may write, not even root (who ignores file modes): a small
+// tmpfs remounted read-only when running as root, otherwise a folder and
+// files without write permission.
+class SealedFolder
+{
+public:
+    SealedFolder() : m_path(m_dir.filePath(QStringLiteral("sealed")))
+    {
+        QDir().mkdir(m_path);
+        if (geteuid() == 0)
+            m_mounted = QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=8m", "tmpfs", m_path}) == 0;
+    }
+    ~SealedFolder()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_path});
+        else
+            ::chmod(QFile::encodeName(m_path).constData(), 0755);
+    }
+    bool usable() const { return m_mounted || geteuid() != 0; }
+    QString file(const QString &name) const { return m_path + QLatin1Char('/') + name; }
+    QStringList files() const { return QDir(m_path).entryList(QDir::Files); }
+    bool seal()
+    {
+        if (m_mounted)
+            return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", m_path}) == 0;
+        for (const QString &f : files())
+            ::chmod(QFile::encodeName(file(f)).constData(), 0444);
+        return ::chmod(QFile::encodeName(m_path).constData(), 0555) == 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_mounted = false;
+};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
 
 class TstBackup : public QObject
 {
@@ -145,6 +203,93 @@ private Q_SLOTS:
         QVERIFY(!admin.DataRestore());
         QCOMPARE(p.messages().last(), QStringLiteral("很抱歉，由于备份失败不能继续执行还原操作！"));
         QCOMPARE(f.bytes(), before);
+    }
+
+    // A backup on a read-only medium is checked and restored with the rows
+    // it holds, and neither it nor anything beside it changes: also one in
+    // WAL mode with rows still in its -wal file, and one copied in the middle
+    // of a transaction, whose hot journal takes the half-written rows back.
+    void readOnlyBackup_data()
+    {
+        QTest::addColumn<QString>("journal");  // the file beside the backup
+        QTest::newRow("none") << "";
+        QTest::newRow("WAL with rows") << "-wal";
+        QTest::newRow("hot journal") << "-journal";
+    }
+    void readOnlyBackup()
+    {
+        QFETCH(QString, journal);
+        SealedFolder sealed;
+        if (!sealed.usable())
+            QSKIP("needs a read-only mount (as root) or an unprivileged user");
+        RegMarkFixture f;
+        f.conn->close();
+        const QString made = f.file(QStringLiteral("made.KVO"));
+        DataFile::writeFreshDatabase(made);
+        {
+            Connection c;
+            c.setConnectionString(QStringLiteral("Data Source=") + made);
+            c.open();
+            if (journal == u"-wal") {
+                c.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+                sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            }
+            c.execute(QStringLiteral("INSERT INTO Reg (姓名) VALUES ('甲'), ('乙'), ('丙')"));
+            if (journal == u"-journal") {
+                // A small cache spills the transaction's pages into the file.
+                c.execute(QStringLiteral("PRAGMA cache_size = 2"));
+                const QByteArray committed = bytesOf(made);
+                Transaction t(c);
+                for (int i = 0; i < 300; ++i)
+                    c.execute(QStringLiteral("INSERT INTO Reg (姓名) VALUES (?)"), {QString(200, QLatin1Char('x'))});
+                QVERIFY(QFile::copy(made + journal, sealed.file(QStringLiteral("b.KVO")) + journal));
+                QVERIFY(QFile::copy(made, sealed.file(QStringLiteral("b.KVO"))));
+                QVERIFY(bytesOf(made) != committed);  // half-written rows are in the file
+            }
+        }
+        const QString backup = sealed.file(QStringLiteral("b.KVO"));
+        if (journal != u"-journal") {
+            QVERIFY(QFile::copy(made, backup));
+            if (!journal.isEmpty())
+                QVERIFY(QFile::copy(made + journal, backup + journal));
+        }
+        QVERIFY(sealed.seal());
+        const QStringList files = sealed.files();
+        const QByteArray main = bytesOf(backup);
+        const QByteArray beside = bytesOf(backup + journal);
+
+        DataFile::OpenResult r = Backup::openForReading(backup);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.connection->scalar(QStringLiteral("select count(*) from Reg")).toInt(), 3);
+        r = {};
+        QCOMPARE(Backup::restoreDatabase(backup, f.path), QString());
+        f.conn->open();
+        QCOMPARE(f.count(QStringLiteral("Reg")), 3);
+        QCOMPARE(f.conn->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        QCOMPARE(bytesOf(backup), main);
+        QCOMPARE(bytesOf(backup + journal), beside);
+        QCOMPARE(sealed.files(), files);
+    }
+
+    // Backups and restores keep the mode of the file they replace; a new
+    // backup gets the mode of any new file, not a temporary file's 0600.
+    void modesKept()
+    {
+        const mode_t umaskBefore = ::umask(022);
+        RegMarkFixture f;
+        f.conn->close();
+        QCOMPARE(::chmod(QFile::encodeName(f.path).constData(), 0640), 0);
+        const QString fresh = f.file(QStringLiteral("fresh.KVO"));
+        const QString old = f.file(QStringLiteral("old.KVO"));
+        QCOMPARE(Backup::copyDatabase(f.path, fresh), QString());
+        QCOMPARE(Backup::copyDatabase(f.path, old), QString());
+        QCOMPARE(::chmod(QFile::encodeName(old).constData(), 0604), 0);
+        QCOMPARE(Backup::copyDatabase(f.path, old), QString());
+        QCOMPARE(Backup::restoreDatabase(fresh, f.path), QString());
+        ::umask(umaskBefore);
+        QCOMPARE(modeOf(fresh), mode_t(0644));
+        QCOMPARE(modeOf(old), mode_t(0604));
+        QCOMPARE(modeOf(f.path), mode_t(0640));
     }
 
     // The consistent copy (command line) is itself a sound database of this kind.
