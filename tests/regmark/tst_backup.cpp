@@ -223,7 +223,7 @@ private Q_SLOTS:
         if (!sealed.usable())
             QSKIP("needs a read-only mount (as root) or an unprivileged user");
         RegMarkFixture f;
-        f.conn->close();
+        f.conn.close();
         const QString made = f.file(QStringLiteral("made.KVO"));
         DataFile::writeFreshDatabase(made);
         {
@@ -263,9 +263,9 @@ private Q_SLOTS:
         QCOMPARE(r.connection->scalar(QStringLiteral("select count(*) from Reg")).toInt(), 3);
         r = {};
         QCOMPARE(Backup::restoreDatabase(backup, f.path), QString());
-        f.conn->open();
+        f.conn.open();
         QCOMPARE(f.count(QStringLiteral("Reg")), 3);
-        QCOMPARE(f.conn->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        QCOMPARE(f.conn.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
         QCOMPARE(bytesOf(backup), main);
         QCOMPARE(bytesOf(backup + journal), beside);
         QCOMPARE(sealed.files(), files);
@@ -277,7 +277,7 @@ private Q_SLOTS:
     {
         const mode_t umaskBefore = ::umask(022);
         RegMarkFixture f;
-        f.conn->close();
+        f.conn.close();
         QCOMPARE(::chmod(QFile::encodeName(f.path).constData(), 0640), 0);
         const QString fresh = f.file(QStringLiteral("fresh.KVO"));
         const QString old = f.file(QStringLiteral("old.KVO"));

@@ -259,11 +259,11 @@ private Q_SLOTS:
     void commandLineKeepsBatchOnFailure()
     {
         RegMarkFixture f;
-        f.conn->close();
+        f.conn.close();
         const auto defaultBatch = [&f] {
-            f.conn->open();
-            const QString b = ColumnDefaults::columnDefault(*f.conn, QStringLiteral("Reg"), QStringLiteral("报名批次名称")).toString();
-            f.conn->close();
+            f.conn.open();
+            const QString b = ColumnDefaults::columnDefault(f.conn, QStringLiteral("Reg"), QStringLiteral("报名批次名称")).toString();
+            f.conn.close();
             return b;
         };
         QCOMPARE(cli(f.path, {"import", "reg", "--batch", "一", RegMarkFixture::shared("reg.xlsx")}), 0);

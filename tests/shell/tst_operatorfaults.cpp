@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTimer>
 
@@ -388,7 +389,9 @@ void TstOperatorFaults::exportSaysWhereWhenNothingOpensIt()
     const QStringList said = f.prompter.messages();
     QCOMPARE(said.size(), told ? 1 : 0);
     if (told) {
-        QVERIFY2(said.first().contains(m_home.path()), qPrintable(said.first()));
+        // The tests' own temporary home, wherever the fixture put it.
+        QVERIFY2(said.first().contains(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+                 qPrintable(said.first()));
         const QString file = said.first().section(QStringLiteral("“"), 1).section(QStringLiteral("”"), 0, 0);
         QVERIFY2(QFile::exists(file), qPrintable(file));
     }
@@ -398,9 +401,9 @@ void TstOperatorFaults::importReportsRowsPerFile()
 {
     ShellFixture f;
     const QByteArray header = "身份证号,姓名,性别,会计基础,财经法规与会计职业道德,报名点名称\n";
-    const QString a = writeFile(f.dir.filePath(QStringLiteral("a.csv")),
+    const QString a = writeFile(f.db.dir.filePath(QStringLiteral("a.csv")),
                                 header + "440101199001010011,甲,男,1,1,一点\n440101199001010022,乙,女,0,1,一点\n");
-    const QString b = writeFile(f.dir.filePath(QStringLiteral("b.csv")), header + "440101199001010033,丙,男,1,1,二点\n");
+    const QString b = writeFile(f.db.dir.filePath(QStringLiteral("b.csv")), header + "440101199001010033,丙,男,1,1,二点\n");
     BatchWindow *w = openReg(f, QStringLiteral("b"));
     QVERIFY(w);
     f.forget();
