@@ -229,6 +229,7 @@ void MainForm::onSubWindowActivated(QMdiSubWindow *sub)
 
 void MainForm::onDataWindowGone(DataWindow *window)
 {
+    // Called from QWidget's destructor: the address is compared, the window never used.
     if (m_active == window)
         m_active = nullptr;
     if (m_filterForm && !m_filterForm->LastWindow())

@@ -136,6 +136,11 @@ private:
     QMdiArea *m_workspace = nullptr;
     QLabel *m_statusPanel = nullptr;
     QPointer<FilterForm> m_filterForm;
-    QPointer<DataWindow> m_active;
+    // A plain pointer, cleared by onDataWindowGone: destroyed() comes from
+    // QWidget's destructor, when the object is no DataWindow any more, and a
+    // QPointer<DataWindow> can only be read there by an invalid downcast.
+    // Every window in the workspace came through addDataWindow, which
+    // connects that handler.
+    DataWindow *m_active = nullptr;
     QHash<QString, std::function<void()>> m_commands;
 };
