@@ -1,9 +1,9 @@
 #include "ReportFile.h"
 
 #include "ReportFileText_p.h"
+#include "SaveWhole_p.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -315,13 +315,9 @@ ReportReadResult ReportFile::decode(const QByteArray &file)
 
 bool ReportFile::write(const QString &path, const ReportContent &content, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(encode(content)) < 0 || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    const QByteArray bytes = encode(content);
+    return pwSaveWhole(
+        path, [&bytes](QIODevice &f) { return f.write(bytes) == bytes.size(); }, error);
 }
 
 ReportReadResult ReportFile::read(const QString &path)
