@@ -57,9 +57,10 @@ QImage pwLoadPicture(const QByteArray &entry)
 
 namespace {
 
-bool isCode(QStringView code, QStringView shortCode, QStringView longCode)
+bool isCode(QStringView code, QStringView shortCode, QStringView longCode = {})
 {
-    return code.compare(shortCode, Qt::CaseInsensitive) == 0 || code.compare(longCode, Qt::CaseInsensitive) == 0;
+    return code.compare(shortCode, Qt::CaseInsensitive) == 0
+           || (!longCode.isEmpty() && code.compare(longCode, Qt::CaseInsensitive) == 0);
 }
 
 // The leading number of field i (0 = the code) of a record.
@@ -81,9 +82,11 @@ bool pwCheckReportCost(const ReportContent &c, QString *why)
 {
     using namespace PwReportBounds;
     QList<qint64> pixels(c.pictures.size(), -1); // measured on first use
-    // Carried from page to page, as the replay carries it.
+    // Carried from page to page, never below an ordinary size: a page may
+    // start from the control's own font.
     double fontSize = 12;
     for (int page = 0; page < c.pages.size(); ++page) {
+        fontSize = std::max(fontSize, 12.0);
         double work = 0;
         qint64 picturePixels = 0;
         pw::forEachRecord(c.pages[page], [&](QStringView record) {
@@ -96,7 +99,7 @@ bool pwCheckReportCost(const ReportContent &c, QString *why)
                 // Letters past some 48 points are drawn as outlines, not from
                 // the glyph cache: they weigh by their area.
                 work += double(record.size() - tab) * (fontSize / 48) * (fontSize / 48);
-            } else if (isCode(code, u"filledboxout", u"filledboxout")) {
+            } else if (isCode(code, u"filledboxout")) {
                 // Up to 20 records' worth for a box over a whole sheet.
                 const auto span = [](double a, double b) {
                     return std::min(std::fabs(std::clamp(a, -1e5, 1e5) - std::clamp(b, -1e5, 1e5)), 24000.0);

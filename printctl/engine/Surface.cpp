@@ -188,34 +188,36 @@ bool PwSurface::clipToSheet(QPointF &a, QPointF &b) const
     if (m_width <= 0 || m_height <= 0)
         return true;
     const double pad = penWidth() + 2.0;
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() + pad, m_width * m_pxPerTwip + pad - a.x(), a.y() + pad,
-                         m_height * m_pxPerTwip + pad - a.y()};
-    double t0 = 0;
-    double t1 = 1;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
+    const double left = -pad;
+    const double top = -pad;
+    const double right = m_width * m_pxPerTwip + pad;
+    const double bottom = m_height * m_pxPerTwip + pad;
+    const auto outside = [&](const QPointF &p) {
+        return (p.x() < left ? 1 : 0) | (p.x() > right ? 2 : 0) | (p.y() < top ? 4 : 0) | (p.y() > bottom ? 8 : 0);
+    };
+    // Each step moves an end that lies outside onto the border it is past,
+    // along the line (Cohen-Sutherland): once one end is near, the other is
+    // found without the loss of precision a parameter from -1e30 would bring.
     // Ends inside stay exactly as they were.
-    const QPointF start = a;
-    if (t0 > 0)
-        a = start + QPointF(dx * t0, dy * t0);
-    if (t1 < 1)
-        b = start + QPointF(dx * t1, dy * t1);
-    return true;
+    int ca = outside(a);
+    int cb = outside(b);
+    for (int step = 0; step < 8 && (ca | cb); ++step) {
+        if (ca & cb)
+            return false;
+        const bool first = ca != 0;
+        QPointF &p = first ? a : b;
+        const QPointF q = first ? b : a;
+        const int code = first ? ca : cb;
+        if (code & 3) {
+            const double x = code & 1 ? left : right;
+            p = QPointF(x, p.y() + (q.y() - p.y()) * ((x - p.x()) / (q.x() - p.x())));
+        } else {
+            const double y = code & 4 ? top : bottom;
+            p = QPointF(p.x() + (q.x() - p.x()) * ((y - p.y()) / (q.y() - p.y())), y);
+        }
+        (first ? ca : cb) = outside(p);
+    }
+    return (ca | cb) == 0;
 }
 
 bool PwSurface::clipToSheet(QRectF &r) const
