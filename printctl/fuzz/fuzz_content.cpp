@@ -1,10 +1,10 @@
 // libFuzzer target of the report reader behind zlib: the bytes are an inner
 // content as a report file holds it decompressed, so mutations reach the page
 // table, the pictures, the long pages and the cost bounds instead of dying in
-// the zlib stream. Any bytes give a result or an error, never a crash; a
-// content that reads must survive being written and read again.
+// the zlib stream. Any bytes give a result or an error, never a crash.
 
 #include "ReportFile.h"
+#include "RoundTrip.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray inner(reinterpret_cast<const char *>(data), qsizetype(size));
     const ReportReadResult r = ReportFile::parseInner(inner);
-    if (r.ok) {
-        const ReportReadResult again = ReportFile::parseInner(ReportFile::innerContent(r.content));
-        if (!again.ok || again.content.pageCount != r.content.pageCount || again.content.pages != r.content.pages
-            || again.content.pictures != r.content.pictures)
-            __builtin_trap();
-    }
+    if (r.ok)
+        requireRoundTrip(r.content);
     return 0;
 }
