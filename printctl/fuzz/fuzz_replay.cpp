@@ -18,9 +18,12 @@
 
 namespace {
 
+// In memory where there is a tmpfs: every run writes a report (and syncs it).
 QString scratch(const char *name)
 {
-    return QDir::temp().filePath(QStringLiteral("fuzz_replay-%1-%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(name)));
+    const QDir dir = QDir(QStringLiteral("/dev/shm")).exists() ? QDir(QStringLiteral("/dev/shm")) : QDir::temp();
+    return dir.filePath(
+        QStringLiteral("fuzz_replay-%1-%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(name)));
 }
 
 } // namespace
