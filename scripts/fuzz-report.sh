@@ -3,6 +3,7 @@
 # target for a bounded time (default 60 s), and prints each one's executions
 # and coverage. Not part of CI. Crashes land in build/fuzz/crashes/.
 #   scripts/fuzz-report.sh [SECONDS] [extra libFuzzer options...]
+#   FUZZ_TARGETS="fuzz_content" scripts/fuzz-report.sh 30    # some targets only
 # Targets (printctl/fuzz): fuzz_report (whole files), fuzz_content (the
 # decompressed content), fuzz_replay (content opened and its pages drawn).
 # Seeds are real report files printed by kvo-cli from the operator road's data
@@ -17,12 +18,13 @@ if ! command -v clang++ >/dev/null; then
     if [[ $(id -u) -eq 0 ]]; then apt-get install -y clang; else sudo apt-get install -y clang; fi
 fi
 CC=clang CXX=clang++ cmake -S printctl/fuzz -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$out" -- -j2
+targets=(${FUZZ_TARGETS:-fuzz_report fuzz_content fuzz_replay})
+cmake --build "$out" --target "${targets[@]}" -- -j2
 
 mkdir -p "$out/seeds" "$out/crashes"
 # Real reports: the operator road's documents, printed once.
 if [[ -x build/dev/bin/kvo-cli && ! -e "$out/seeds/tickets.rpf" ]]; then
-    road="$out/road"
+    road="$here/$out/road"
     scripts/operator-road.sh build/dev "$road" 60 >"$out/road.log" 2>&1 || echo "operator road failed (see $out/road.log)"
     if [[ -f "$road/road.KVO" ]]; then
         export QT_QPA_PLATFORM=offscreen
@@ -75,7 +77,7 @@ PY
 
 # Each target on its corpus; the last status line gives executions and coverage.
 summary=()
-for t in fuzz_report fuzz_content fuzz_replay; do
+for t in "${targets[@]}"; do
     corpus="$out/corpus-content"
     [[ $t == fuzz_report ]] && corpus="$out/corpus-files"
     log="$out/$t.log"
