@@ -81,9 +81,14 @@ for t in "${targets[@]}"; do
     corpus="$out/corpus-content"
     [[ $t == fuzz_report ]] && corpus="$out/corpus-files"
     log="$out/$t.log"
-    "$out/$t" "$corpus" -max_total_time="$seconds" -max_len=300000 -rss_limit_mb=1536 -timeout=30 \
-        -artifact_prefix="$out/crashes/$t-" -print_final_stats=1 "$@" >"$log" 2>&1 || echo "$t stopped early: see $log"
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+    # Fontconfig keeps its caches to the end of the process: not our leaks.
+    leaks=()
+    asan=${ASAN_OPTIONS:-}
+    [[ $t == fuzz_replay ]] && leaks=(-detect_leaks=0) && asan=detect_leaks=0
+    ASAN_OPTIONS=$asan "$out/$t" "$corpus" -max_total_time="$seconds" -max_len=300000 -rss_limit_mb=1536 -timeout=30 \
+        -artifact_prefix="$out/crashes/$t-" -print_final_stats=1 "${leaks[@]}" "$@" >"$log" 2>&1 \
+        || echo "$t stopped early: see $log"
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || echo '?')
     last=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' || echo 'cov: ?')
     summary+=("$t: $runs executions in ${seconds} s, $last")
 done
