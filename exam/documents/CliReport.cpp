@@ -1,6 +1,7 @@
 // kvo-cli report: look into a report file, turn it into a PDF or a page into a PNG.
 
 #include "base/CliVerbs.h"
+#include "base/SaveWhole.h"
 
 #include "Pagewright.h"
 #include "PwMessage.h"
@@ -129,8 +130,9 @@ int png(CliContext &ctx)
     QPainter painter(&img);
     pw.paintPage(int16_t(page), painter);
     painter.end();
-    if (!img.save(args[3], "PNG")) {
-        ctx.err << "kvo-cli report: 不能写入 " << args[3] << "\n";
+    QString error;
+    if (!saveWhole(args[3], [&img](QIODevice &f) { return img.save(&f, "PNG"); }, &error)) {
+        ctx.err << "kvo-cli report: 不能写入 " << args[3] << ": " << error << "\n";
         return 1;
     }
     ctx.out << "已将第" << page << "页写入 " << args[3] << "\n";

@@ -2,6 +2,7 @@
 
 #include "MainForm.h"
 #include "base/Prompter.h"
+#include "base/SaveWhole.h"
 #include "windows/ChineseUi.h"
 #include "windows/WidgetPrompter.h"
 
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QImage>
 #include <QTimer>
 
 #include <cstdio>
@@ -108,7 +111,12 @@ int main(int argc, char **argv)
     if (!options.screenshot.isEmpty()) {
         const QString file = options.screenshot;
         QTimer::singleShot(800, &form, [&form, file] {
-            form.grab().save(file);
+            const QImage shot = form.grab().toImage();
+            const QByteArray format = QFileInfo(file).suffix().toLatin1();
+            QString error;
+            const auto write = [&](QIODevice &f) { return shot.save(&f, format.isEmpty() ? "PNG" : format.constData()); };
+            if (!saveWhole(file, write, &error))
+                qWarning("cannot write %s: %s", qPrintable(file), qPrintable(error));
             QApplication::quit();
         });
     }

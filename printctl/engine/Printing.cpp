@@ -5,6 +5,7 @@
 #include "Pagewright_p.h"
 #include "PrintingDialog_p.h"
 #include "PwMessage.h"
+#include "SaveWhole_p.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -250,34 +251,43 @@ bool Pagewright::SavePdf(const QString &filen, int16_t pagefrom, int16_t pageto)
     if (first > last)
         return false;
 
-    QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("Pagewright"));
-    // A printer's resolution, so that line widths come out as on paper.
-    writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(pwPageSizeOf(d.get()), pwQtOrientation(d->orientation), QMarginsF()));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        pwMessage(QStringLiteral("保存PDF文件失败,不能写入文件") + path, InfoTitle);
+    // Written whole or not at all: a failed export leaves an older file intact
+    // and is reported instead of passing for success.
+    const auto writePages = [&](QIODevice &file) {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Pagewright"));
+        // A printer's resolution, so that line widths come out as on paper.
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(pwPageSizeOf(d.get()), pwQtOrientation(d->orientation), QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        PwSurface surface;
+        surface.usePainter(&painter, d->scaleWidth, d->scaleHeight);
+        const auto restore = qScopeGuard([&] {
+            d->out = &d->pagePicture;
+            d->printing = false;
+            d->applyPenToSurface();
+            d->setBusy(false);
+        });
+        d->out = &surface;
+        d->printing = true;
+        d->setBusy(true);
+        d->applyFontToSurface();
+        d->applyPenToSurface();
+        for (int page = first; page <= last; ++page) {
+            if (page != first)
+                writer.newPage();
+            MyShowPage(int16_t(page));
+        }
+        surface.release();
+        return painter.end();
+    };
+    QString error;
+    if (!pwSaveWhole(path, writePages, &error)) {
+        qCInfo(lcPagewrightEngine) << "saving" << path << "failed:" << error;
+        pwMessage(QStringLiteral("保存PDF文件失败,不能写入文件") + path + QLatin1Char('\r') + error, InfoTitle);
         return false;
     }
-    PwSurface surface;
-    surface.usePainter(&painter, d->scaleWidth, d->scaleHeight);
-    const auto restore = qScopeGuard([&] {
-        d->out = &d->pagePicture;
-        d->printing = false;
-        d->applyPenToSurface();
-        d->setBusy(false);
-    });
-    d->out = &surface;
-    d->printing = true;
-    d->setBusy(true);
-    d->applyFontToSurface();
-    d->applyPenToSurface();
-    for (int page = first; page <= last; ++page) {
-        if (page != first)
-            writer.newPage();
-        MyShowPage(int16_t(page));
-    }
-    surface.release();
-    return painter.end();
+    return true;
 }

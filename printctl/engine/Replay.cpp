@@ -3,6 +3,7 @@
 // the scope it runs in.
 
 #include "Pagewright_p.h"
+#include "ReportBounds_p.h"
 #include "ReplayScope_p.h"
 #include "Records.h"
 
@@ -68,13 +69,7 @@ void replayPicture(PagewrightPrivate *d, int32_t index, float x, float y, float 
         qCInfo(lcPagewrightEngine) << "picture" << index << "is not in the picture store";
         return;
     }
-    // Entries carry one zero byte after the picture file.
-    QByteArray bytes = d->pictures[index];
-    QImage img;
-    if (!img.loadFromData(bytes) && bytes.endsWith('\0')) {
-        bytes.chop(1);
-        img.loadFromData(bytes);
-    }
+    const QImage img = pwLoadPicture(d->pictures[index]);
     if (img.isNull())
         return;
     const float z = d->z();

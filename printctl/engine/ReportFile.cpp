@@ -1,9 +1,11 @@
 #include "ReportFile.h"
 
+#include "ReportBounds_p.h"
 #include "ReportFileText_p.h"
+#include "SaveWhole_p.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -135,6 +137,10 @@ bool readLongPages(Reader &in, ReportContent &c, QString *why)
             *why = QStringLiteral("长页面的数据不完整");
             return false;
         }
+        if (length > PwReportBounds::MaxPageBytes) {
+            *why = QStringLiteral("第%1页的文本超过%2 MB的上限").arg(index).arg(PwReportBounds::MaxPageBytes >> 20);
+            return false;
+        }
         QString text;
         if (!ReportFile::decodePageText(bytes, &text) || !text.startsWith(c.pages[index])) {
             *why = QStringLiteral("第%1页的文本不正确").arg(index);
@@ -232,6 +238,8 @@ ReportReadResult ReportFile::parseInner(const QByteArray &inner)
     // Every picture entry takes at least two bytes: a count beyond that is a lie.
     if (pictureCount < 0 || (pictureCount > 0 && qint64(pictureCount) + 1 > in.remaining() / 2))
         return failure(QStringLiteral("图片数%1不正确").arg(pictureCount));
+    if (pictureCount > PwReportBounds::MaxPictures)
+        return failure(QStringLiteral("图片数%1超过%2的上限").arg(pictureCount).arg(PwReportBounds::MaxPictures));
     if (pictureCount > 0) {
         c.pictures.resize(qsizetype(pictureCount) + 1);
         QString why;
@@ -248,6 +256,9 @@ ReportReadResult ReportFile::parseInner(const QByteArray &inner)
     }
     if (!in.atEnd())
         return failure(QStringLiteral("文件末尾有多余的数据"));
+    QString why;
+    if (!pwCheckReportCost(c, &why))
+        return failure(why);
     r.ok = true;
     return r;
 }
@@ -270,10 +281,12 @@ ReportReadResult ReportFile::decode(const QByteArray &file)
         return failure(QStringLiteral("文件太短"));
     const int32_t n = qFromLittleEndian<int32_t>(file.constData());
     const qint64 packed = file.size() - 4;
-    if (packed > qint64(UINT_MAX))
-        return failure(QStringLiteral("文件太大"));
+    if (packed > qint64(UINT_MAX) || file.size() > PwReportBounds::MaxFileBytes)
+        return failure(QStringLiteral("文件超过%1 MB的上限").arg(PwReportBounds::MaxFileBytes >> 20));
     if (n < MinInner || qint64(n) > packed * MaxInflateRatio)
         return failure(QStringLiteral("文件头中的长度%1不正确").arg(n));
+    if (n > PwReportBounds::MaxContentBytes)
+        return failure(QStringLiteral("解压后的长度%1超过%2 MB的上限").arg(n).arg(PwReportBounds::MaxContentBytes >> 20));
 
     // Inflate in memory, growing the buffer only as far as the data really goes.
     QByteArray inner;
@@ -316,19 +329,21 @@ ReportReadResult ReportFile::decode(const QByteArray &file)
 
 bool ReportFile::write(const QString &path, const ReportContent &content, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(encode(content)) < 0 || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    const QByteArray bytes = encode(content);
+    return pwSaveWhole(
+        path, [&bytes](QIODevice &f) { return f.write(bytes) == bytes.size(); }, error);
 }
 
 ReportReadResult ReportFile::read(const QString &path)
 {
+    // Only a regular file of a plausible size: a device or a pipe would be
+    // read without end, and a file that grows while read is cut at the limit.
+    if (!QFileInfo(path).isFile())
+        return failure(QStringLiteral("%1不是普通文件").arg(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return failure(f.errorString());
-    return decode(f.readAll());
+    if (f.size() > PwReportBounds::MaxFileBytes)
+        return failure(QStringLiteral("文件超过%1 MB的上限").arg(PwReportBounds::MaxFileBytes >> 20));
+    return decode(f.read(PwReportBounds::MaxFileBytes + 1));
 }

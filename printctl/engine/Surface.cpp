@@ -171,9 +171,73 @@ void PwSurface::applyMode()
     m_painter->setCompositionMode(rasterOps ? compositionFor(drawMode) : QPainter::CompositionMode_SourceOver);
 }
 
+// No document draws a pen a sixteenth of the sheet wide; cutting an absurd
+// DrawWidth there keeps every line of a hostile page from costing a fill of
+// the whole sheet.
+int PwSurface::penWidth() const
+{
+    const double most = std::ceil(std::max(m_width, m_height) * m_pxPerTwip / 16);
+    return int(std::clamp<double>(drawWidth, 1, std::max(1.0, most)));
+}
+
+// Strokes are cut to the sheet grown by the pen, where a moved end or edge
+// stays out of sight: a line from -1e30 to 1e30 then costs what one across
+// the sheet costs, and the sheet shows the same. False: nothing of it shows.
+bool PwSurface::clipToSheet(QPointF &a, QPointF &b) const
+{
+    if (m_width <= 0 || m_height <= 0)
+        return true;
+    const double pad = penWidth() + 2.0;
+    const double left = -pad;
+    const double top = -pad;
+    const double right = m_width * m_pxPerTwip + pad;
+    const double bottom = m_height * m_pxPerTwip + pad;
+    const auto outside = [&](const QPointF &p) {
+        return (p.x() < left ? 1 : 0) | (p.x() > right ? 2 : 0) | (p.y() < top ? 4 : 0) | (p.y() > bottom ? 8 : 0);
+    };
+    // Each step moves an end that lies outside onto the border it is past,
+    // along the line (Cohen-Sutherland): once one end is near, the other is
+    // found without the loss of precision a parameter from -1e30 would bring.
+    // Ends inside stay exactly as they were.
+    int ca = outside(a);
+    int cb = outside(b);
+    for (int step = 0; step < 8 && (ca | cb); ++step) {
+        if (ca & cb)
+            return false;
+        const bool first = ca != 0;
+        QPointF &p = first ? a : b;
+        const QPointF q = first ? b : a;
+        const int code = first ? ca : cb;
+        if (code & 3) {
+            const double x = code & 1 ? left : right;
+            p = QPointF(x, p.y() + (q.y() - p.y()) * ((x - p.x()) / (q.x() - p.x())));
+        } else {
+            const double y = code & 4 ? top : bottom;
+            p = QPointF(p.x() + (q.x() - p.x()) * ((y - p.y()) / (q.y() - p.y())), y);
+        }
+        (first ? ca : cb) = outside(p);
+    }
+    return (ca | cb) == 0;
+}
+
+bool PwSurface::clipToSheet(QRectF &r) const
+{
+    if (m_width <= 0 || m_height <= 0)
+        return true;
+    const double pad = penWidth() + 2.0;
+    const double left = std::max(r.left(), -pad);
+    const double top = std::max(r.top(), -pad);
+    const double right = std::min(r.right(), m_width * m_pxPerTwip + pad);
+    const double bottom = std::min(r.bottom(), m_height * m_pxPerTwip + pad);
+    if (left > right || top > bottom)
+        return false;
+    r = QRectF(QPointF(left, top), QPointF(right, bottom));
+    return true;
+}
+
 void PwSurface::applyPen(const QColor &c)
 {
-    const int w = std::max<int>(1, drawWidth);
+    const int w = penWidth();
     QPen pen(c, w, penStyleFor(drawStyle, w), Qt::RoundCap, Qt::RoundJoin);
     m_painter->setPen(pen);
     m_painter->setBrush(Qt::NoBrush);
@@ -190,7 +254,10 @@ void PwSurface::line(float x1, float y1, float x2, float y2, int32_t color)
     if (!painter())
         return;
     applyPen(pwColor(color));
-    m_painter->drawLine(QLineF(dev(x1, y1), dev(x2, y2)));
+    QPointF a = dev(x1, y1);
+    QPointF b = dev(x2, y2);
+    if (clipToSheet(a, b))
+        m_painter->drawLine(QLineF(a, b));
     currentX = x2;
     currentY = y2;
 }
@@ -201,12 +268,12 @@ void PwSurface::box(float x1, float y1, float x2, float y2, int32_t color, bool 
         return;
     const QColor c = pwColor(color);
     applyPen(c);
-    const QRectF r = QRectF(dev(x1, y1), dev(x2, y2)).normalized();
-    if (filled) {
-        m_painter->setBrush(c);
-        m_painter->setPen(Qt::NoPen);
-        m_painter->drawRect(r);
-    } else {
+    QRectF r = QRectF(dev(x1, y1), dev(x2, y2)).normalized();
+    if (clipToSheet(r)) {
+        if (filled) {
+            m_painter->setBrush(c);
+            m_painter->setPen(Qt::NoPen);
+        }
         m_painter->drawRect(r);
     }
     currentX = x2;
@@ -270,7 +337,7 @@ void PwSurface::point(float x, float y, int32_t color)
     applyPen(pwColor(color));
     if (drawStyle == 5) {
         // An invisible pen still sets the point.
-        QPen pen(pwColor(color), std::max<int>(1, drawWidth), Qt::SolidLine, Qt::RoundCap);
+        QPen pen(pwColor(color), penWidth(), Qt::SolidLine, Qt::RoundCap);
         m_painter->setPen(pen);
     }
     m_painter->drawPoint(dev(x, y));
@@ -295,7 +362,11 @@ void PwSurface::text(const QString &s)
 
 const PwSurface::DeviceFont &PwSurface::deviceFont()
 {
-    const double size = m_qfontSize > 0 ? m_qfontSize : m_font.size;
+    double size = m_qfontSize > 0 ? m_qfontSize : m_font.size;
+    // Letters a quarter of the sheet high are already absurd; larger ones
+    // would cost a fill of the sheet each.
+    if (m_height > 0)
+        size = std::min(size, double(m_height) / 20 / 4);
     for (const DeviceFont &f : m_deviceFonts) {
         if (f.size == size && f.font == m_font)
             return f;

@@ -81,6 +81,9 @@ public:
 private:
     void begin();
     void applyPen(const QColor &c);
+    int penWidth() const;
+    bool clipToSheet(QPointF &a, QPointF &b) const;
+    bool clipToSheet(QRectF &r) const;
     void applyMode();
     QPointF dev(float x, float y) const { return {x * m_pxPerTwip, y * m_pxPerTwip}; }
 

@@ -3,6 +3,7 @@
 // file that reads back must survive being written and read again.
 
 #include "ReportFile.h"
+#include "RoundTrip.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,12 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const ReportReadResult r = ReportFile::decode(bytes);
-    if (r.ok) {
-        const ReportReadResult again = ReportFile::decode(ReportFile::encode(r.content));
-        if (!again.ok || again.content.pageCount != r.content.pageCount || again.content.pages != r.content.pages
-            || again.content.pictures != r.content.pictures)
-            __builtin_trap();
-    }
+    if (r.ok)
+        requireRoundTrip(r.content);
     // The same bytes as inner content reach the parser without zlib in front.
     ReportFile::parseInner(bytes);
     return 0;

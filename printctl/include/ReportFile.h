@@ -46,6 +46,11 @@ struct PAGEWRIGHT_EXPORT ReportReadResult
 //
 // Reading trusts nothing in the file: every count is checked against the bytes
 // that are really there, and any inconsistency is an error, never a crash.
+// Nor may a file cost more than a real document: read() takes only regular
+// files, and a file or content over 128 MB, a page over 2 MB or with more
+// drawing than 20,000 ordinary records, a picture over 32 M pixels, a page
+// drawing more than 64 M picture pixels or more than 65,536 pictures are
+// refused as damaged.
 class PAGEWRIGHT_EXPORT ReportFile
 {
 public:

@@ -213,6 +213,46 @@ private Q_SLOTS:
         QCOMPARE(dialogs.requests.last(), QStringLiteral("请选择要保存的报表文件"));
     }
 
+    // A hostile report's strokes far past the sheet are cut to it, which must
+    // not change what shows: each row's two pages draw the same pixels.
+    void farStrokesDrawAsCut_data()
+    {
+        QTest::addColumn<QString>("far");
+        QTest::addColumn<QString>("near");
+        QTest::newRow("line across") << QStringLiteral("\t\tw\t3\t\tl\t-1e30\t500\t1e30\t500")
+                                     << QStringLiteral("\t\tw\t3\t\tl\t-2000\t500\t20000\t500");
+        QTest::newRow("line down") << QStringLiteral("\t\tl\t700\t1e30\t700\t-3e8")
+                                   << QStringLiteral("\t\tl\t700\t30000\t700\t-2000");
+        QTest::newRow("line from far away to the sheet") << QStringLiteral("\t\tw\t5\t\tl\t-1e20\t900\t2000\t900")
+                                                         << QStringLiteral("\t\tw\t5\t\tl\t-3000\t900\t2000\t900");
+        QTest::newRow("line wholly off the sheet") << QStringLiteral("\t\tl\t-1e30\t-1e6\t1e30\t-1e6")
+                                                   << QStringLiteral("\t\tx\t0");
+        QTest::newRow("box round the sheet") << QStringLiteral("\t\td\t1\t\te\t-1e9\t300\t1e9\t1e9\t0")
+                                             << QStringLiteral("\t\td\t1\t\te\t-3000\t300\t30000\t30000\t0");
+        QTest::newRow("filled box") << QStringLiteral("\t\tfilledboxout\t1000\t-1e30\t3000\t1e30\t255")
+                                    << QStringLiteral("\t\tfilledboxout\t1000\t-3000\t3000\t30000\t255");
+    }
+
+    void farStrokesDrawAsCut()
+    {
+        QFETCH(QString, far);
+        QFETCH(QString, near);
+        QList<QImage> images;
+        for (const QString &page : {far, near}) {
+            ReportContent c;
+            c.pageCount = 1;
+            c.pages[0] = QStringLiteral("\t\tpapersize\t9\t\torientation\t1\t\tleftmargin\t850\t\ttopmargin\t850");
+            c.pages[1] = page;
+            const QString file = path(QStringLiteral("strokes.rpf"));
+            QVERIFY(ReportFile::write(file, c));
+            Probe pw;
+            QVERIFY(pw.OpenReport(file));
+            images.append(replayed(pw, 1, QSize(794, 1123)));
+        }
+        QVERIFY(images[0] != sheetImage(QSize(794, 1123)) || near == QStringLiteral("\t\tx\t0"));
+        QCOMPARE(images[0], images[1]);
+    }
+
     void failedSaveIsReported()
     {
         Dialogs dialogs;

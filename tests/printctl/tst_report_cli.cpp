@@ -89,6 +89,8 @@ private Q_SLOTS:
                                               QStringLiteral("--to"), QStringLiteral("7")}
                                << 1;
         QTest::newRow("not a report") << QStringList{QStringLiteral("dump"), QStringLiteral(__FILE__)} << 1;
+        // Read without end before: only regular files are read.
+        QTest::newRow("a device") << QStringList{QStringLiteral("dump"), QStringLiteral("/dev/zero")} << 1;
     }
 
     void errors()

@@ -60,6 +60,38 @@ QByteArray handInner(int32_t pictures, int32_t pages, const QByteArray &page1, c
     return in + tail;
 }
 
+// The header of a BMP of w × h pixels, 24 bits each: all a reader needs to
+// tell its size; the pixels are not there.
+QByteArray bmpHeader(int32_t w, int32_t h)
+{
+    return "BM" + i32(54 + 3 * w * h) + i32(0) + i32(54) + i32(40) + i32(w) + i32(h) + u16(1) + u16(24) + i32(0)
+           + i32(0) + i32(2835) + i32(2835) + i32(0) + i32(0);
+}
+
+QByteArray pictureEntries(const QList<QByteArray> &files)
+{
+    QByteArray out = u16(0);
+    for (const QByteArray &f : files)
+        out += u16(1) + i32(int32_t(f.size()) + 1) + i32(0) + f + '\0';
+    return out;
+}
+
+// Page 1 as a long page: the table holds nothing, the trailer the page.
+QByteArray longPageFile(const QByteArray &page, int32_t pictures = 0, const QByteArray &pictureBytes = {})
+{
+    return fileOf(handInner(pictures, 1, QByteArray(), pictureBytes + "PWLP" + i32(1) + i32(1)
+                                                           + i32(int32_t(page.size())) + page));
+}
+
+QByteArray repeated(const QByteArray &head, const QByteArray &record, int times)
+{
+    QByteArray out = head;
+    out.reserve(head.size() + record.size() * times);
+    for (int i = 0; i < times; ++i)
+        out += record;
+    return out;
+}
+
 ReportContent sample()
 {
     ReportContent c;
@@ -230,6 +262,19 @@ private Q_SLOTS:
         QTest::newRow("page table cut") << fileOf(good.left(3000));
         QTest::newRow("long page trailer lies")
             << fileOf(handInner(0, 1, "\t\tt\tA", QByteArray("PWLP") + i32(1) + i32(1) + i32(70000)));
+
+        // Sound in form, but past what a page may cost to read or draw.
+        QTest::newRow("page beyond 2 MB") << longPageFile(repeated({}, "\t\tx\t1", 360000));
+        QTest::newRow("more than 20,000 records on a page") << longPageFile(repeated({}, "\t\tl\t0\t0\t9\t9", 20001));
+        QTest::newRow("large letters") << longPageFile(repeated("\t\ts\t500", "\t\tt\tWWWW", 20000));
+        QTest::newRow("filled boxes over the sheet")
+            << fileOf(handInner(0, 1, repeated({}, "\t\tfilledboxout\t-1e9\t-1e9\t1e9\t1e9\t0", 1000)));
+        QTest::newRow("picture of 100 M pixels")
+            << fileOf(handInner(1, 1, "\t\tt\tA", pictureEntries({bmpHeader(10000, 10000)})));
+        QTest::newRow("a page drawing 80 M picture pixels")
+            << fileOf(handInner(1, 1, repeated({}, "\t\tp\t1\t0\t0\t100\t100", 5),
+                                pictureEntries({bmpHeader(4000, 4000)})));
+        QTest::newRow("more than 65,536 pictures") << fileOf(handInner(70000, 1, "\t\tt\tA", repeated({}, u16(0), 70001)));
     }
 
     void damagedFiles()
@@ -238,6 +283,15 @@ private Q_SLOTS:
         const ReportReadResult r = ReportFile::decode(file);
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
+    }
+
+    // The same pictures, drawn less often, are fine.
+    void boundsLeaveRealDocuments()
+    {
+        const ReportReadResult r = ReportFile::decode(fileOf(handInner(
+            1, 1, repeated("\t\ts\t26", "\t\tp\t1\t0\t0\t100\t100\t\tt\tAdmission ticket", 3),
+            pictureEntries({bmpHeader(4000, 4000)}))));
+        QVERIFY2(r.ok, qPrintable(r.error));
     }
 
     void unreadableFile()
