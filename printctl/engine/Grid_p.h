@@ -49,8 +49,8 @@ void applyFont(Pagewright &pw, const PwGridFont &f);
 
 // The control's working grids (mymshflexgrid for blocks, mshflex for copies of
 // the second kind), made on first use and kept with the control.
-PwMSHFlexGrid &workGrid(Pagewright &pw);
-PwMSHFlexGrid &copyGrid(Pagewright &pw);
+PAGEWRIGHT_TEST_EXPORT PwMSHFlexGrid &workGrid(Pagewright &pw);
+PAGEWRIGHT_TEST_EXPORT PwMSHFlexGrid &copyGrid(Pagewright &pw);
 
 struct TableTexts
 {
