@@ -145,6 +145,8 @@ public:
     // Sign-in tables: the A3 seat chart and the A4 list, per slot, centre and room.
     DocumentOutcome PrintSignatureTable1(ExamGrid &grid);
     DocumentOutcome PrintSignatureTable2(ExamGrid &grid);
+    // Door lists: one page per room and slot, its examinees in seat order in two sections.
+    DocumentOutcome PrintDoorLists(ExamGrid &grid);
     // Certificates of the mark view's numbered and dated "单科" / "双科" rows.
     DocumentOutcome PrintCertification1(ExamGrid &grid);
     DocumentOutcome PrintCertification2(ExamGrid &grid);

@@ -75,6 +75,7 @@ inline const QString PrintCertTest = QStringLiteral("PrintCertTest");
 inline const QString PrintAdmissionTicket = QStringLiteral("PrintAdmissionTicket");
 inline const QString PrintSignatureTable1 = QStringLiteral("PrintSignatureTable1");
 inline const QString PrintSignatureTable2 = QStringLiteral("PrintSignatureTable2");
+inline const QString PrintDoorLists = QStringLiteral("PrintDoorLists");
 inline const QString PrintCertification1 = QStringLiteral("PrintCertification1");
 inline const QString PrintCertification2 = QStringLiteral("PrintCertification2");
 // 帮助

@@ -24,7 +24,7 @@
 namespace {
 
 const QString PrintUsage = QStringLiteral(
-    "--db FILE print (tickets|signin1|signin2 --batch B | cert1|cert2 (--reg-batch B | --mark-batch M) | "
+    "--db FILE print (tickets|signin1|signin2|doorlists --batch B | cert1|cert2 (--reg-batch B | --mark-batch M) | "
     "certtest --type 单科|双科) [--rpf OUT.rpf] [--pdf OUT.pdf]");
 const QString CertNumsUsage = QStringLiteral("--db FILE certnums (--reg-batch B | --mark-batch M) [--overwrite]");
 const QString CertDateUsage =
@@ -94,7 +94,7 @@ int printVerb(CliContext &ctx)
     if (!parse(ctx, o) || o.words.size() != 1)
         return cliUsageError(ctx, PrintUsage);
     const QString what = o.words.first();
-    static const QStringList kinds{QStringLiteral("tickets"), QStringLiteral("signin1"), QStringLiteral("signin2"),
+    static const QStringList kinds{QStringLiteral("tickets"), QStringLiteral("signin1"), QStringLiteral("signin2"), QStringLiteral("doorlists"),
                                    QStringLiteral("cert1"), QStringLiteral("cert2"), QStringLiteral("certtest")};
     if (!kinds.contains(what))
         return cliUsageError(ctx, PrintUsage);
@@ -104,13 +104,14 @@ int printVerb(CliContext &ctx)
         ExamAdmin admin(&c);
         admin.Init(&myp);
         DocumentOutcome outcome = DocumentOutcome::Empty;
-        if (what == u"tickets" || what.startsWith(QLatin1String("signin"))) {
+        if (what == u"tickets" || what == u"doorlists" || what.startsWith(QLatin1String("signin"))) {
             const QString batch = o.values.value(QStringLiteral("batch"));
             if (batch.isEmpty())
                 return cliUsageError(ctx, PrintUsage);
             BoundGrid g;
             g.bindBatch(c, batch);
             outcome = what == u"tickets"   ? admin.PrintAdmissionTicket(g.grid())
+                : what == u"doorlists"     ? admin.PrintDoorLists(g.grid())
                 : what == u"signin1"       ? admin.PrintSignatureTable1(g.grid())
                                            : admin.PrintSignatureTable2(g.grid());
         } else if (what == u"certtest") {

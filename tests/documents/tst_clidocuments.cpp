@@ -62,6 +62,7 @@ void TstCliDocuments::printTicketsToFiles()
     QVERIFY(QFileInfo(rpf).size() > 0);
     QVERIFY(QFileInfo(pdf).size() > 0);
     QCOMPARE(cli(f.conn.databasePath(), {"print", "signin2", "--batch", "B1"}).rc, 0);
+    QCOMPARE(cli(f.conn.databasePath(), {"print", "doorlists", "--batch", "B1"}).rc, 0);
 }
 
 void TstCliDocuments::printRefusesBadArguments_data()
