@@ -150,6 +150,8 @@ public:
     // Certificates of the mark view's numbered and dated "单科" / "双科" rows.
     DocumentOutcome PrintCertification1(ExamGrid &grid);
     DocumentOutcome PrintCertification2(ExamGrid &grid);
+    // Mark slips of the mark view: one strip per examinee, subjects without a mark left out.
+    DocumentOutcome PrintMarkSlips(ExamGrid &grid);
     // One certificate page at the positions of the CertPrt row of certPrtRs.
     void PrintCert(RecordSet &certPrtRs, const QString &name, const QString &sex, const QString &id,
                    const QString &certId, const QString &examYear, const QString &certCenter,

@@ -24,7 +24,7 @@
 namespace {
 
 const QString PrintUsage = QStringLiteral(
-    "--db FILE print (tickets|signin1|signin2|doorlists --batch B | cert1|cert2 (--reg-batch B | --mark-batch M) | "
+    "--db FILE print (tickets|signin1|signin2|doorlists --batch B | cert1|cert2|markslips (--reg-batch B | --mark-batch M) | "
     "certtest --type 单科|双科) [--rpf OUT.rpf] [--pdf OUT.pdf]");
 const QString CertNumsUsage = QStringLiteral("--db FILE certnums (--reg-batch B | --mark-batch M) [--overwrite]");
 const QString CertDateUsage =
@@ -95,7 +95,7 @@ int printVerb(CliContext &ctx)
         return cliUsageError(ctx, PrintUsage);
     const QString what = o.words.first();
     static const QStringList kinds{QStringLiteral("tickets"), QStringLiteral("signin1"), QStringLiteral("signin2"), QStringLiteral("doorlists"),
-                                   QStringLiteral("cert1"), QStringLiteral("cert2"), QStringLiteral("certtest")};
+                                   QStringLiteral("cert1"), QStringLiteral("cert2"), QStringLiteral("markslips"), QStringLiteral("certtest")};
     if (!kinds.contains(what))
         return cliUsageError(ctx, PrintUsage);
     return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
@@ -134,7 +134,9 @@ int printVerb(CliContext &ctx)
             MarkView view;
             if (!view.bind(ctx, c, o))
                 return 1;
-            outcome = what == u"cert1" ? admin.PrintCertification1(view.grid) : admin.PrintCertification2(view.grid);
+            outcome = what == u"cert1"   ? admin.PrintCertification1(view.grid)
+                : what == u"cert2"       ? admin.PrintCertification2(view.grid)
+                                         : admin.PrintMarkSlips(view.grid);
         }
         if (outcome == DocumentOutcome::PageLimit) {
             ctx.err << DocumentRules::pageLimitText() << "：没有写出文件。\n";

@@ -56,6 +56,8 @@ PrintPreview *wireDocumentCommands(MainForm &form)
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification1(g); }));
     wire(form, Cmd::PrintCertification2, view, Save::NotAsked,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCertification2(g); }));
+    wire(form, Cmd::PrintMarkSlips, view, Save::NotAsked,
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintMarkSlips(g); }));
     wire(form, Cmd::AutoGenCertNum, view, Save::NotAsked,
          [](ExamAdmin &a, ExamGrid &g) { a.AutoGenCertNum(g); });
     wire(form, Cmd::AutoSetCertDate, view, Save::NotAsked, [](ExamAdmin &a, ExamGrid &g) {

@@ -175,6 +175,7 @@ void MainMenus::buildMenuBar()
     QMenu *print1 = addMenu(nullptr, QStringLiteral("打印"), MenuName::PrintData1);
     addItem(print1, QStringLiteral("单科合格证"), Cmd::PrintCertification1);
     addItem(print1, QStringLiteral("双科合格证"), Cmd::PrintCertification2);
+    addItem(print1, QStringLiteral("成绩通知单"), Cmd::PrintMarkSlips);
 
     QMenu *help = addMenu(nullptr, QStringLiteral("帮助"), MenuName::Help);
     addItem(help, QStringLiteral("关于..."), Cmd::About);
