@@ -152,6 +152,8 @@ public:
     DocumentOutcome PrintCertification2(ExamGrid &grid);
     // Mark slips of the mark view: one strip per examinee, subjects without a mark left out.
     DocumentOutcome PrintMarkSlips(ExamGrid &grid);
+    // The grid's columns and visible rows, in its order, under title; column pages when wide.
+    DocumentOutcome PrintCurrentTable(ExamGrid &grid, const QString &title);
     // One certificate page at the positions of the CertPrt row of certPrtRs.
     void PrintCert(RecordSet &certPrtRs, const QString &name, const QString &sex, const QString &id,
                    const QString &certId, const QString &examYear, const QString &certCenter,

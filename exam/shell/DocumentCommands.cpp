@@ -50,6 +50,8 @@ PrintPreview *wireDocumentCommands(MainForm &form)
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable1(g); }));
     wire(form, Cmd::PrintSignatureTable2, reg, Save::AskedFirst,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintSignatureTable2(g); }));
+    wire(form, Cmd::PrintCurrentTable, reg, Save::NotAsked,
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintCurrentTable(g, g.TableName()); }));
     wire(form, Cmd::PrintDoorLists, reg, Save::NotAsked,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { a.PrintDoorLists(g); }));
     wire(form, Cmd::PrintCertification1, view, Save::NotAsked,

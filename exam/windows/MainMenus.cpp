@@ -171,6 +171,7 @@ void MainMenus::buildMenuBar()
     addItem(print0, QStringLiteral("签到表1"), Cmd::PrintSignatureTable1);
     addItem(print0, QStringLiteral("签到表2"), Cmd::PrintSignatureTable2);
     addItem(print0, QStringLiteral("考场门贴"), Cmd::PrintDoorLists);
+    addItem(print0, QStringLiteral("打印当前表格"), Cmd::PrintCurrentTable);
 
     QMenu *print1 = addMenu(nullptr, QStringLiteral("打印"), MenuName::PrintData1);
     addItem(print1, QStringLiteral("单科合格证"), Cmd::PrintCertification1);

@@ -65,6 +65,14 @@ void TstCliDocuments::printTicketsToFiles()
     QVERIFY(QFileInfo(pdf).size() > 0);
     QCOMPARE(cli(f.conn.databasePath(), {"print", "signin2", "--batch", "B1"}).rc, 0);
     QCOMPARE(cli(f.conn.databasePath(), {"print", "doorlists", "--batch", "B1"}).rc, 0);
+    const QString table = f.dir.filePath(QStringLiteral("table.rpf"));
+    QCOMPARE(cli(f.conn.databasePath(), {"print", "table", "--batch", "B1", "--title", "报名表", "--rpf", table}).rc, 0);
+    const ReportReadResult report = ReportFile::read(table);
+    QVERIFY(report.ok);
+    // The registration table is wider than a page: column pages, the header and title on the first of them.
+    QVERIFY(report.content.pageCount > 1);
+    QVERIFY(report.content.pages[1].contains(QStringLiteral("\t\tt\t报名表")));
+    QVERIFY(report.content.pages[1].contains(QStringLiteral("\t\tt\t准考证号")));
 }
 
 void TstCliDocuments::printRefusesBadArguments_data()
