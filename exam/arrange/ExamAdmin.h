@@ -146,9 +146,15 @@ public:
     // Sign-in tables: the A3 seat chart and the A4 list, per slot, centre and room.
     DocumentOutcome PrintSignatureTable1(ExamGrid &grid);
     DocumentOutcome PrintSignatureTable2(ExamGrid &grid);
+    // Door lists: one page per room and slot, its examinees in seat order in two sections.
+    DocumentOutcome PrintDoorLists(ExamGrid &grid);
     // Certificates of the mark view's numbered and dated "单科" / "双科" rows.
     DocumentOutcome PrintCertification1(ExamGrid &grid);
     DocumentOutcome PrintCertification2(ExamGrid &grid);
+    // Mark slips of the mark view: one strip per examinee, subjects without a mark left out.
+    DocumentOutcome PrintMarkSlips(ExamGrid &grid);
+    // The grid's columns and visible rows, in its order, under title; column pages when wide.
+    DocumentOutcome PrintCurrentTable(ExamGrid &grid, const QString &title);
     // One certificate page at the positions of the CertPrt row of certPrtRs.
     void PrintCert(RecordSet &certPrtRs, const QString &name, const QString &sex, const QString &id,
                    const QString &certId, const QString &examYear, const QString &certCenter,

@@ -75,8 +75,11 @@ inline const QString PrintCertTest = QStringLiteral("PrintCertTest");
 inline const QString PrintAdmissionTicket = QStringLiteral("PrintAdmissionTicket");
 inline const QString PrintSignatureTable1 = QStringLiteral("PrintSignatureTable1");
 inline const QString PrintSignatureTable2 = QStringLiteral("PrintSignatureTable2");
+inline const QString PrintDoorLists = QStringLiteral("PrintDoorLists");
 inline const QString PrintCertification1 = QStringLiteral("PrintCertification1");
 inline const QString PrintCertification2 = QStringLiteral("PrintCertification2");
+inline const QString PrintMarkSlips = QStringLiteral("PrintMarkSlips");
+inline const QString PrintCurrentTable = QStringLiteral("PrintCurrentTable");
 // 帮助
 inline const QString About = QStringLiteral("About");
 // Only on the registration window's own toolbar, not in the menu bar.

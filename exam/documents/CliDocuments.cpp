@@ -25,7 +25,7 @@
 namespace {
 
 const QString PrintUsage = QStringLiteral(
-    "--db FILE print (tickets|signin1|signin2 --batch B | cert1|cert2 (--reg-batch B | --mark-batch M) | "
+    "--db FILE print (tickets|signin1|signin2|doorlists|table --batch B [--title T] | cert1|cert2|markslips (--reg-batch B | --mark-batch M) | "
     "certtest --type 单科|双科) [--rpf OUT.rpf] [--pdf OUT.pdf]");
 const QString CertNumsUsage = QStringLiteral("--db FILE certnums (--reg-batch B | --mark-batch M) [--overwrite]");
 const QString CertDateUsage =
@@ -36,7 +36,8 @@ bool parse(CliContext &ctx, CliOptions &o)
 {
     return o.parse(ctx,
                    {QStringLiteral("batch"), QStringLiteral("reg-batch"), QStringLiteral("mark-batch"),
-                    QStringLiteral("rpf"), QStringLiteral("pdf"), QStringLiteral("type"), QStringLiteral("date")},
+                    QStringLiteral("rpf"), QStringLiteral("pdf"), QStringLiteral("type"), QStringLiteral("date"),
+                    QStringLiteral("title")},
                    {QStringLiteral("overwrite")});
 }
 
@@ -95,8 +96,8 @@ int printVerb(CliContext &ctx)
     if (!parse(ctx, o) || o.words.size() != 1)
         return cliUsageError(ctx, PrintUsage);
     const QString what = o.words.first();
-    static const QStringList kinds{QStringLiteral("tickets"), QStringLiteral("signin1"), QStringLiteral("signin2"),
-                                   QStringLiteral("cert1"), QStringLiteral("cert2"), QStringLiteral("certtest")};
+    static const QStringList kinds{QStringLiteral("tickets"), QStringLiteral("signin1"), QStringLiteral("signin2"), QStringLiteral("doorlists"), QStringLiteral("table"),
+                                   QStringLiteral("cert1"), QStringLiteral("cert2"), QStringLiteral("markslips"), QStringLiteral("certtest")};
     if (!kinds.contains(what))
         return cliUsageError(ctx, PrintUsage);
     return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
@@ -105,13 +106,16 @@ int printVerb(CliContext &ctx)
         ExamAdmin admin(&c);
         admin.Init(&myp);
         DocumentOutcome outcome = DocumentOutcome::Empty;
-        if (what == u"tickets" || what.startsWith(QLatin1String("signin"))) {
+        if (what == u"tickets" || what == u"doorlists" || what == u"table" || what.startsWith(QLatin1String("signin"))) {
             const QString batch = o.batch();
             if (batch.isEmpty())
                 return cliUsageError(ctx, PrintUsage);
             BoundGrid g;
             g.bindBatch(c, batch);
             outcome = what == u"tickets"   ? admin.PrintAdmissionTicket(g.grid())
+                : what == u"doorlists"     ? admin.PrintDoorLists(g.grid())
+                : what == u"table"
+                    ? admin.PrintCurrentTable(g.grid(), o.values.value(QStringLiteral("title"), QStringLiteral("报名")))
                 : what == u"signin1"       ? admin.PrintSignatureTable1(g.grid())
                                            : admin.PrintSignatureTable2(g.grid());
         } else if (what == u"certtest") {
@@ -134,7 +138,9 @@ int printVerb(CliContext &ctx)
             MarkView view;
             if (!view.bind(ctx, c, o))
                 return 1;
-            outcome = what == u"cert1" ? admin.PrintCertification1(view.grid) : admin.PrintCertification2(view.grid);
+            outcome = what == u"cert1"   ? admin.PrintCertification1(view.grid)
+                : what == u"cert2"       ? admin.PrintCertification2(view.grid)
+                                         : admin.PrintMarkSlips(view.grid);
         }
         if (outcome == DocumentOutcome::PageLimit) {
             ctx.err << DocumentRules::pageLimitText() << "：没有写出文件。\n";

@@ -1,5 +1,7 @@
 // kvo-cli report: look into a report file, turn it into a PDF or a page into a PNG.
 
+#include "CliScript.h"
+
 #include "base/CliVerbs.h"
 #include "base/SaveWhole.h"
 
@@ -17,7 +19,7 @@ namespace {
 
 const QString Usage = QStringLiteral(
     "report dump FILE.rpf | report pdf FILE.rpf OUT.pdf [--from N] [--to M] | report png FILE.rpf PAGE OUT.png "
-    "[--zoom Z]");
+    "[--zoom Z] | report script SCRIPT.json [--rpf OUT.rpf] [--pdf OUT.pdf] [--grid-out OUT.json]");
 
 // Parses the words of a subcommand ("pdf FILE.rpf OUT.pdf", exactly `words`
 // of them) and its "--name N" options, whose values are whole numbers;
@@ -154,6 +156,8 @@ int runReport(CliContext &ctx)
         rc = pdf(ctx);
     else if (sub == QLatin1String("png"))
         rc = png(ctx);
+    else if (sub == QLatin1String("script"))
+        rc = runReportScript(ctx);
     else
         ctx.err << "usage: kvo-cli " << Usage << "\n";
     pwSetMessageHook(previous);
@@ -165,5 +169,5 @@ int runReport(CliContext &ctx)
 void registerReportVerbs()
 {
     CliVerbs::add({QStringLiteral("report"), Usage,
-                   QStringLiteral("报表文件: dump 列出页面记录, pdf 导出为PDF, png 将一页画成图片"), runReport});
+                   QStringLiteral("报表文件: dump 列出页面记录, pdf 导出为PDF, png 将一页画成图片, script 按脚本调用控件"), runReport});
 }

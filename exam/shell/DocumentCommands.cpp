@@ -54,10 +54,16 @@ PrintPreview *wireDocumentCommands(MainForm &form)
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintSignatureTable1(g); }));
     wire(form, Cmd::PrintSignatureTable2, reg, Save::AskedFirst,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintSignatureTable2(g); }));
+    wire(form, Cmd::PrintCurrentTable, reg, Save::NotAsked,
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintCurrentTable(g, g.TableName()); }));
+    wire(form, Cmd::PrintDoorLists, reg, Save::NotAsked,
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintDoorLists(g); }));
     wire(form, Cmd::PrintCertification1, view, Save::NotAsked,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintCertification1(g); }));
     wire(form, Cmd::PrintCertification2, view, Save::NotAsked,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintCertification2(g); }));
+    wire(form, Cmd::PrintMarkSlips, view, Save::NotAsked,
+         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintMarkSlips(g); }));
     wire(form, Cmd::AutoGenCertNum, view, Save::NotAsked,
          [](ExamAdmin &a, ExamGrid &g) { a.AutoGenCertNum(g); });
     wire(form, Cmd::AutoSetCertDate, view, Save::NotAsked, [](ExamAdmin &a, ExamGrid &g) {

@@ -171,10 +171,13 @@ void MainMenus::buildMenuBar()
     addItem(print0, QStringLiteral("准考证"), Cmd::PrintAdmissionTicket);
     addItem(print0, QStringLiteral("签到表1"), Cmd::PrintSignatureTable1);
     addItem(print0, QStringLiteral("签到表2"), Cmd::PrintSignatureTable2);
+    addItem(print0, QStringLiteral("考场门贴"), Cmd::PrintDoorLists);
+    addItem(print0, QStringLiteral("打印当前表格"), Cmd::PrintCurrentTable);
 
     QMenu *print1 = addMenu(nullptr, QStringLiteral("打印"), MenuName::PrintData1);
     addItem(print1, QStringLiteral("单科合格证"), Cmd::PrintCertification1);
     addItem(print1, QStringLiteral("双科合格证"), Cmd::PrintCertification2);
+    addItem(print1, QStringLiteral("成绩通知单"), Cmd::PrintMarkSlips);
 
     QMenu *help = addMenu(nullptr, QStringLiteral("帮助"), MenuName::Help);
     addItem(help, QStringLiteral("关于..."), Cmd::About);

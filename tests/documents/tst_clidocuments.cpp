@@ -1,6 +1,7 @@
 // kvo-cli print, certnums, certdate and authority, run in-process on a temporary database.
 
 #include "DocumentFixture.h"
+#include "ReportFile.h"
 
 #include "documents/DocumentRules.h"
 #include "base/CliVerbs.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void printRefusesBadArguments_data();
     void printRefusesBadArguments();
     void certificateNumbersAndDates();
+    void markSlipsLeaveOutSubjectsWithoutMarks();
     void authority();
     void pageLimitWritesNothing();
     void batchNamesTrimmed_data();
@@ -64,6 +66,15 @@ void TstCliDocuments::printTicketsToFiles()
     QVERIFY(QFileInfo(rpf).size() > 0);
     QVERIFY(QFileInfo(pdf).size() > 0);
     QCOMPARE(cli(f.conn.databasePath(), {"print", "signin2", "--batch", "B1"}).rc, 0);
+    QCOMPARE(cli(f.conn.databasePath(), {"print", "doorlists", "--batch", "B1"}).rc, 0);
+    const QString table = f.dir.filePath(QStringLiteral("table.rpf"));
+    QCOMPARE(cli(f.conn.databasePath(), {"print", "table", "--batch", "B1", "--title", "报名表", "--rpf", table}).rc, 0);
+    const ReportReadResult report = ReportFile::read(table);
+    QVERIFY(report.ok);
+    // The registration table is wider than a page: column pages, the header and title on the first of them.
+    QVERIFY(report.content.pageCount > 1);
+    QVERIFY(report.content.pages[1].contains(QStringLiteral("\t\tt\t报名表")));
+    QVERIFY(report.content.pages[1].contains(QStringLiteral("\t\tt\t准考证号")));
 }
 
 void TstCliDocuments::printRefusesBadArguments_data()
@@ -113,6 +124,27 @@ void TstCliDocuments::certificateNumbersAndDates()
     f.conn.execute(QStringLiteral("update CertNum set 开始编号 = '0199', 结束编号 = '0198'"));
     QCOMPARE(cli(db, {"certnums", "--mark-batch", "M1", "--overwrite"}).rc, 1);
     QCOMPARE(f.conn.scalar(QStringLiteral("select 合格证书编号 from Reg where ID = 1")).toString(), QStringLiteral("0101"));
+}
+
+void TstCliDocuments::markSlipsLeaveOutSubjectsWithoutMarks()
+{
+    DocumentFixture f;
+    f.addExaminees(DocumentFixture::room(2));
+    TestRows::addMark(f.conn, QStringLiteral("M1"), QStringLiteral("E0001"), QStringLiteral("财经法规与会计职业道德"), 80);
+    TestRows::addMark(f.conn, QStringLiteral("M1"), QStringLiteral("E0002"), QStringLiteral("财经法规与会计职业道德"), 50);
+    const QString rpf = f.dir.filePath(QStringLiteral("slips.rpf"));
+    const Run r = cli(f.conn.databasePath(), {"print", "markslips", "--mark-batch", "M1", "--rpf", rpf});
+    QCOMPARE(r.rc, 0);
+    const ReportReadResult report = ReportFile::read(rpf);
+    QVERIFY(report.ok);
+    const QString page = report.content.pages[1];
+    QCOMPARE(page.count(QStringLiteral("\t\tt\t成绩通知单")), 1);
+    // Single-subject examinees: no basics mark, so no basics heading in any slip.
+    QCOMPARE(page.count(QStringLiteral("\t\tt\t财经法规及会计职业道德")), 2);
+    QVERIFY(!page.contains(QStringLiteral("\t\tt\t会计基础")));
+    QVERIFY(page.contains(QStringLiteral("\t\tt\t合格")));
+    QVERIFY(page.contains(QStringLiteral("\t\tt\t不合格")));
+    QCOMPARE(page.count(QStringLiteral("\t\td\t1")), 1); // one cutting line between the two slips
 }
 
 void TstCliDocuments::authority()

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void unarrangedRowsFormAGroup();
     void roomKindByTheOneRule_data();
     void roomKindByTheOneRule();
+    void doorListsPerRoomInTwoSections();
 };
 
 void TstDocuments::ticketsFourPerPageAtTheAnchors()
@@ -101,7 +102,7 @@ void TstDocuments::emptyBatchPrintsNothing()
     g.bindBatch(f.conn, QStringLiteral("B1"));
     using Print = DocumentOutcome (ExamAdmin::*)(ExamGrid &);
     for (Print print : {&ExamAdmin::PrintAdmissionTicket, &ExamAdmin::PrintSignatureTable1,
-                        &ExamAdmin::PrintSignatureTable2}) {
+                        &ExamAdmin::PrintSignatureTable2, &ExamAdmin::PrintDoorLists}) {
         f.prompter.clear();
         QCOMPARE((f.admin.*print)(g.grid()), DocumentOutcome::Empty);
         QCOMPARE(f.prompter.messages(), QStringList{QStringLiteral("没有数据可以打印!")});
@@ -274,6 +275,33 @@ void TstDocuments::unarrangedRowsFormAGroup()
     f.admin.PrintSignatureTable1(g.grid());
     QCOMPARE(f.myp.GetPages(), int16_t(1));
     QVERIFY(f.has(1, QStringLiteral("考试类别：双科")));
+}
+
+void TstDocuments::doorListsPerRoomInTwoSections()
+{
+    DocumentFixture f;
+    // 40 examinees in room 01 (more than one section holds), 3 in room 02.
+    f.addExaminees(DocumentFixture::room(40) + DocumentFixture::room(3, QStringLiteral("02")));
+    BoundGrid g;
+    g.bindBatch(f.conn, QStringLiteral("B1"));
+    QCOMPARE(f.admin.PrintDoorLists(g.grid()), DocumentOutcome::Printed);
+    QCOMPARE(f.myp.GetPages(), int16_t(2));
+    QVERIFY(f.has(1, QStringLiteral("考试日期：2026-12-20    考试时间：09:00-10:30")));
+    QVERIFY(f.has(1, QStringLiteral("考生40")));
+    QVERIFY(!f.has(1, QStringLiteral("考生41")));
+    QVERIFY(f.has(2, QStringLiteral("第一中学  02考场")));
+    QVERIFY(f.has(2, QStringLiteral("考生43")));
+    // Both sections carry the headings; the second starts right of the first.
+    int headings = 0;
+    QList<float> boxLefts;
+    for (const QStringList &r : f.recordList(1)) {
+        headings += r.value(0) == u"t" && r.value(1) == u"准考证号";
+        if (r.value(0) == u"e")
+            boxLefts << r.value(1).toFloat();
+    }
+    QCOMPARE(headings, 2);
+    QVERIFY(*std::max_element(boxLefts.begin(), boxLefts.end()) > f.myp.GetPrintWidth() / 2);
+    QVERIFY(!f.admin.Printing);
 }
 
 QTEST_MAIN(TstDocuments)

@@ -23,19 +23,6 @@ const QStringList KnownUndefined = {
     QStringLiteral("Pagewright::FooterOut"),
     QStringLiteral("Pagewright::HeaderOut"),
     QStringLiteral("Pagewright::PictureNameOut"),
-    QStringLiteral("Pagewright::FormateMSHFLEXHeight"),
-    QStringLiteral("Pagewright::FormateMSHFLEXHeightFix"),
-    QStringLiteral("Pagewright::FormateMSHFLEXWidthNotMerge"),
-    QStringLiteral("Pagewright::FormateMSHFLEXWidth"),
-    QStringLiteral("Pagewright::GetMshfHAlignment"),
-    QStringLiteral("Pagewright::GetMshfVAlignment"),
-    QStringLiteral("Pagewright::PrintMshflexgrid"),
-    QStringLiteral("Pagewright::PrintMshflexgridGZ1"),
-    QStringLiteral("Pagewright::PrintMshflexgridGZ2"),
-    QStringLiteral("Pagewright::VSFlexFormateHeight"),
-    QStringLiteral("Pagewright::VSFlexFormateHeightFix"),
-    QStringLiteral("Pagewright::VSFlexFormateWidth"),
-    QStringLiteral("Pagewright::VSFlexPrint"),
 };
 
 QString withoutComments(QString text)
@@ -52,10 +39,12 @@ QString functionName(QString statement)
 {
     static const QRegularExpression access(QStringLiteral("\\b(public|private|protected|Q_SIGNALS|Q_SLOTS)\\s*:"));
     statement = statement.remove(access).trimmed();
+    // An interface's pure virtual members have nothing to link.
+    static const QRegularExpression pureVirtual(QStringLiteral("\\)[^()]*=\\s*0\\s*$"));
     const qsizetype paren = statement.indexOf(u'(');
     if (paren < 0 || statement.startsWith(u"Q_") || statement.startsWith(u"friend") || statement.startsWith(u"using")
         || statement.left(paren).contains(u'=') || statement.contains(QLatin1String("= default"))
-        || statement.contains(QLatin1String("= delete")))
+        || statement.contains(QLatin1String("= delete")) || pureVirtual.match(statement).hasMatch())
         return {};
     static const QRegularExpression name(QStringLiteral("(~?[A-Za-z_][A-Za-z_0-9]*|operator\\S+)\\s*$"));
     const QRegularExpressionMatch m = name.match(statement.left(paren));

@@ -118,7 +118,7 @@ void TstMainForm::allCommandsPresent()
         {"AutoArrangeMixedTimeRoom", "混合考试教室及时间"}, {"GenerateExamNum", "考号"},
         {"GetRoomTimeCapacity", "计算时间空间总容量"}, {"GetNextExamNum", "获取上次编排的下一开始考号"},
         {"AutoSetCertDate", "设置发证日期"}, {"SetCertPagerSize", "设置页面大小"},
-        {"PrintSignatureTable2", "签到表2"}, {"PrintCertification2", "双科合格证"}, {"About", "关于..."}};
+        {"PrintSignatureTable2", "签到表2"}, {"PrintDoorLists", "考场门贴"}, {"PrintCertification2", "双科合格证"}, {"PrintMarkSlips", "成绩通知单"}, {"About", "关于..."}};
     for (const auto &[name, caption] : items) {
         QAction *a = f.menus().item(QLatin1String(name));
         QVERIFY2(a, name);

@@ -83,7 +83,7 @@ void TstPrintPreview::startUpHandsTheControlToExamAdmin()
     QWidget *window = myp->window();
     QCOMPARE(window->windowTitle(), QStringLiteral("打印预览"));
     QVERIFY(!window->isVisible());
-    for (const char *command : {"PrintAdmissionTicket", "PrintSignatureTable1", "PrintSignatureTable2",
+    for (const char *command : {"PrintAdmissionTicket", "PrintSignatureTable1", "PrintSignatureTable2", "PrintDoorLists", "PrintMarkSlips", "PrintCurrentTable",
                                 "PrintCertification1", "PrintCertification2", "AutoGenCertNum", "AutoSetCertDate",
                                 "SetCertPagerSize", "PrintCertTest", "CertAuthority"})
         QVERIFY2(f.form->isCommandWired(QString::fromLatin1(command)), command);

@@ -1,0 +1,108 @@
+// kvo-cli report script: a script of properties, grids and calls runs the
+// control, writes the measured grids and the report; a bad script is refused
+// with the call and the key, and nothing is written.
+
+#include "ReportFile.h"
+#include "Records.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstGridScript : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    struct Run
+    {
+        int rc;
+        QString out;
+        QString err;
+    };
+
+    Run script(const QByteArray &json, const QStringList &options)
+    {
+        const QString file = m_dir.filePath(QStringLiteral("s.json"));
+        QFile f(file);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(json);
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral(KVO_BIN_DIR "/kvo-cli"),
+                QStringList{QStringLiteral("report"), QStringLiteral("script"), file} + options);
+        p.waitForFinished(60000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+private Q_SLOTS:
+    void runsAndWritesGridsAndReport()
+    {
+        const QString rpf = m_dir.filePath(QStringLiteral("o.rpf"));
+        const QString gridOut = m_dir.filePath(QStringLiteral("g.json"));
+        const Run r = script(R"({"properties": {"PaperSize": 9, "LeftMargin": 850},
+            "grids": {"g": {"FixedRows": 1, "cells": [["考号", "姓名"], ["1", "张三\n丰"], ["2", "李四"]],
+                            "colwidth": [1009, -1]}},
+            "calls": [{"op": "NewPage"}, {"op": "set", "CurrentY": 500},
+                      {"op": "PrintMshflexgrid", "objtoprint": "g", "title": "名单"},
+                      {"op": "GetHeightByLine", "lines": 1}]})",
+                             {QStringLiteral("--rpf"), rpf, QStringLiteral("--grid-out"), gridOut});
+        QCOMPARE(r.rc, 0);
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("PrintMshflexgrid=1965")); // 1005 kept of 1009, and the default 960
+        QVERIFY(lines[1].startsWith(QStringLiteral("GetHeightByLine=")));
+        QFile f(gridOut);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject g = QJsonDocument::fromJson(f.readAll()).object()[QStringLiteral("grids")][QStringLiteral("g")]
+                                  .toObject();
+        QCOMPARE(g[QStringLiteral("cells")].toArray()[1].toArray()[1].toString(), QStringLiteral("张三丰"));
+        QCOMPARE(g[QStringLiteral("colwidth")].toArray()[1].toDouble(), 960.0);
+        const ReportReadResult report = ReportFile::read(rpf);
+        QVERIFY(report.ok);
+        QCOMPARE(report.content.pageCount, 1);
+        QVERIFY(report.content.pages[1].contains(QStringLiteral("\t\tt\t名单")));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown member") << QByteArray(R"({"calls": [{"op": "NewPage"}, {"op": "Foo"}]})")
+                                        << QStringLiteral("第2个调用 Foo: \"op\"");
+        QTest::newRow("unknown parameter")
+            << QByteArray(R"({"calls": [{"op": "CellOut", "strout": "a", "cellwidht": 5}]})")
+            << QStringLiteral("第1个调用 CellOut: \"cellwidht\"");
+        QTest::newRow("wrong type") << QByteArray(R"({"calls": [{"op": "TitleOut", "title": 5}]})")
+                                    << QStringLiteral("第1个调用 TitleOut: \"title\"");
+        QTest::newRow("unknown grid")
+            << QByteArray(R"({"calls": [{"op": "PrintMshflexgrid", "objtoprint": "nog"}]})")
+            << QStringLiteral("第1个调用 PrintMshflexgrid: \"objtoprint\"");
+        QTest::newRow("unknown property") << QByteArray(R"({"properties": {"Papersize": 9}})")
+                                          << QStringLiteral("properties: \"Papersize\"");
+        QTest::newRow("bad grid key")
+            << QByteArray(R"({"grids": {"g": {"cells": [["a"]], "CellChecked": [[1]]}}})")
+            << QStringLiteral("表格g: \"CellChecked\"");
+        QTest::newRow("a late bad call stops the whole script")
+            << QByteArray(R"({"calls": [{"op": "NewPage"}, {"op": "TextOut", "title": "a"}, {"op": "set", "X": 1}]})")
+            << QStringLiteral("第3个调用 set: \"X\"");
+    }
+    void refusals()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, message);
+        const QString pdf = m_dir.filePath(QStringLiteral("bad.pdf"));
+        const Run r = script(json, {QStringLiteral("--pdf"), pdf});
+        QCOMPARE(r.rc, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(pdf));
+    }
+};
+
+QTEST_MAIN(TstGridScript)
+#include "tst_gridscript.moc"
