@@ -57,7 +57,7 @@ DocumentOutcome ExamAdmin::PrintCurrentTable(ExamGrid &grid, const QString &titl
     for (int32_t r = 0; r < table.rows(); ++r)
         table.setRowHeight(r, line);
     DocumentOutcome outcome = DocumentOutcome::Printed;
-    if (mayBeginPage(outcome)) {
+    if (mayBeginPage(outcome, 0)) {
         p.NewPage();
         p.VSFlexPrint(&table, title, 14, 0, true, false, false, QStringLiteral("1111"), true);
         if (p.GetPages() >= MaxPages)

@@ -70,9 +70,11 @@ DocumentOutcome ExamAdmin::PrintDoorLists(ExamGrid &grid)
     p.NewDoc();
     DocumentOutcome outcome = DocumentOutcome::Printed;
     PwMSHFlexGrid list;
+    int printed = 0; // examinees on the lists so far, for the page-limit message
     for (const auto &[key, seats] : rooms) {
-        if (!mayBeginPage(outcome))
+        if (!mayBeginPage(outcome, printed))
             break;
+        printed += int(seats.size());
         p.NewPage();
         const auto &[date, time, centre, room] = key;
         p.setFontName(QStringLiteral("宋体"));

@@ -58,7 +58,7 @@ DocumentOutcome ExamAdmin::PrintMarkSlips(ExamGrid &grid)
     p.setOrientation(PwOrientation::Portrait);
     p.NewDoc();
     DocumentOutcome outcome = DocumentOutcome::Printed;
-    if (mayBeginPage(outcome)) {
+    if (mayBeginPage(outcome, 0)) {
         p.NewPage();
         p.PrintMshflexgridGZ2(&slips, QStringLiteral("成绩通知单"), 16, 2, false, false, 2,
                               QStringLiteral("1111"), true);
