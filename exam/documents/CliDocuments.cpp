@@ -10,6 +10,7 @@
 #include "db/ColumnNames.h"
 #include "db/Connection.h"
 #include "db/DateTimeText.h"
+#include "db/SqlName.h"
 #include "db/VerbDatabase.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
@@ -25,7 +26,9 @@
 namespace {
 
 const QString PrintUsage = QStringLiteral(
-    "--db FILE print (tickets|signin1|signin2|doorlists|table --batch B [--title T] | cert1|cert2|markslips (--reg-batch B | --mark-batch M) | "
+    "--db FILE print (tickets|signin1|signin2|doorlists --batch B | table [Reg] --batch B [--title T] | "
+    "table MarkReg (--reg-batch B | --mark-batch M) [--title T] | table SETTINGS-TABLE [--title T] | "
+    "cert1|cert2|markslips (--reg-batch B | --mark-batch M) | "
     "certtest --type 单科|双科) [--rpf OUT.rpf] [--pdf OUT.pdf]");
 const QString CertNumsUsage = QStringLiteral("--db FILE certnums (--reg-batch B | --mark-batch M) [--overwrite]");
 const QString CertDateUsage =
@@ -93,7 +96,8 @@ int writeOutputs(CliContext &ctx, Pagewright &myp, const CliOptions &o)
 int printVerb(CliContext &ctx)
 {
     CliOptions o;
-    if (!parse(ctx, o) || o.words.size() != 1)
+    // "table" may name the table to print: Reg (the default), MarkReg or a settings table.
+    if (!parse(ctx, o) || (o.words.size() != 1 && !(o.words.size() == 2 && o.words.first() == u"table")))
         return cliUsageError(ctx, PrintUsage);
     const QString what = o.words.first();
     static const QStringList kinds{QStringLiteral("tickets"), QStringLiteral("signin1"), QStringLiteral("signin2"), QStringLiteral("doorlists"), QStringLiteral("table"),
@@ -106,7 +110,23 @@ int printVerb(CliContext &ctx)
         ExamAdmin admin(&c);
         admin.Init(&myp);
         DocumentOutcome outcome = DocumentOutcome::Empty;
-        if (what == u"tickets" || what == u"doorlists" || what == u"table" || what.startsWith(QLatin1String("signin"))) {
+        const QString tableName = o.words.value(1, Table::Reg);
+        if (what == u"table" && !SqlName::same(tableName, Table::Reg)) {
+            // The rows a settings window or the mark view shows, titled as that window.
+            if (SqlName::same(tableName, Table::MarkReg)) {
+                MarkView view;
+                if (!view.bind(ctx, c, o))
+                    return 1;
+                outcome = admin.PrintCurrentTable(view.grid, o.values.value(QStringLiteral("title"), QStringLiteral("成绩视图")));
+            } else if (const SettingsFormInfo *info = SettingsForms::find(tableName)) {
+                BoundGrid g;
+                g.bindSettings(c, info->kind);
+                outcome = admin.PrintCurrentTable(g.grid(), o.values.value(QStringLiteral("title"), info->caption));
+            } else {
+                ctx.err << "kvo-cli: 没有名为“" << tableName << "”的表\n";
+                return 2;
+            }
+        } else if (what == u"tickets" || what == u"doorlists" || what == u"table" || what.startsWith(QLatin1String("signin"))) {
             const QString batch = o.batch();
             if (batch.isEmpty())
                 return cliUsageError(ctx, PrintUsage);
@@ -115,7 +135,7 @@ int printVerb(CliContext &ctx)
             outcome = what == u"tickets"   ? admin.PrintAdmissionTicket(g.grid())
                 : what == u"doorlists"     ? admin.PrintDoorLists(g.grid())
                 : what == u"table"
-                    ? admin.PrintCurrentTable(g.grid(), o.values.value(QStringLiteral("title"), QStringLiteral("报名")))
+                    ? admin.PrintCurrentTable(g.grid(), o.values.value(QStringLiteral("title"), batch + QStringLiteral(" 报名管理")))
                 : what == u"signin1"       ? admin.PrintSignatureTable1(g.grid())
                                            : admin.PrintSignatureTable2(g.grid());
         } else if (what == u"certtest") {

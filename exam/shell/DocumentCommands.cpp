@@ -2,6 +2,7 @@
 #include "GridCommands.h"
 
 #include "documents/IssuingAuthority.h"
+#include "windows/DataWindow.h"
 #include "windows/PrintPreview.h"
 
 #include "arrange/ExamAdmin.h"
@@ -54,8 +55,12 @@ PrintPreview *wireDocumentCommands(MainForm &form)
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintSignatureTable1(g); }));
     wire(form, Cmd::PrintSignatureTable2, reg, Save::AskedFirst,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintSignatureTable2(g); }));
-    wire(form, Cmd::PrintCurrentTable, reg, Save::NotAsked,
-         previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintCurrentTable(g, g.TableName()); }));
+    // The rows the active batch window shows, titled with its caption.
+    wire(form, Cmd::PrintCurrentTable, reg + QLatin1Char('|') + view, Save::NotAsked,
+         previewed(*preview, [f = &form](ExamAdmin &a, ExamGrid &g) {
+             const DataWindow *w = f->activeDataWindow();
+             return a.PrintCurrentTable(g, w ? w->windowTitle() : g.TableName());
+         }));
     wire(form, Cmd::PrintDoorLists, reg, Save::NotAsked,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintDoorLists(g); }));
     wire(form, Cmd::PrintCertification1, view, Save::NotAsked,

@@ -178,6 +178,8 @@ void MainMenus::buildMenuBar()
     addItem(print1, QStringLiteral("单科合格证"), Cmd::PrintCertification1);
     addItem(print1, QStringLiteral("双科合格证"), Cmd::PrintCertification2);
     addItem(print1, QStringLiteral("成绩通知单"), Cmd::PrintMarkSlips);
+    // The same command prints whichever batch window is active.
+    print1->addAction(m_items.value(Cmd::PrintCurrentTable));
 
     QMenu *help = addMenu(nullptr, QStringLiteral("帮助"), MenuName::Help);
     addItem(help, QStringLiteral("关于..."), Cmd::About);

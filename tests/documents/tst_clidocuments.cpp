@@ -52,7 +52,35 @@ private Q_SLOTS:
     void pageLimitWritesNothing();
     void batchNamesTrimmed_data();
     void batchNamesTrimmed();
+    void printTableByName_data();
+    void printTableByName();
 };
+
+void TstCliDocuments::printTableByName_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("registration, titled as its window") << QStringList{"Reg", "--batch", "B1"} << "B1 报名管理";
+    QTest::newRow("mark view") << QStringList{"MarkReg", "--reg-batch", "B1"} << "成绩视图";
+    QTest::newRow("settings table, titled as its window") << QStringList{"Num"} << "考号设置";
+    QTest::newRow("own title") << QStringList{"Num", "--title", "号段"} << "号段";
+}
+
+// print table names the table it prints: the registration batch, the mark
+// view or a settings table, each titled as the window that shows it.
+void TstCliDocuments::printTableByName()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QString, title);
+    DocumentFixture f;
+    f.addExaminees(DocumentFixture::room(3));
+    const QString out = f.dir.filePath(QStringLiteral("table.rpf"));
+    const Run r = cli(f.conn.databasePath(), QStringList{"print", "table"} + words + QStringList{"--rpf", out});
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const ReportReadResult report = ReportFile::read(out);
+    QVERIFY(report.ok);
+    QVERIFY2(report.content.pages[1].contains(QStringLiteral("\t\tt\t") + title), qPrintable(report.content.pages[1].left(400)));
+}
 
 void TstCliDocuments::printTicketsToFiles()
 {
@@ -86,6 +114,8 @@ void TstCliDocuments::printRefusesBadArguments_data()
     QTest::newRow("empty batch") << QStringList{"print", "tickets", "--batch", "nobody"} << 1;
     QTest::newRow("both view batches") << QStringList{"print", "cert1", "--reg-batch", "B1", "--mark-batch", "M"} << 1;
     QTest::newRow("bad type") << QStringList{"print", "certtest", "--type", "三科"} << 2;
+    QTest::newRow("table of no such name") << QStringList{"print", "table", "Nope", "--batch", "B1"} << 2;
+    QTest::newRow("a second word elsewhere") << QStringList{"print", "tickets", "Reg", "--batch", "B1"} << 2;
     QTest::newRow("bad date") << QStringList{"certdate", "--reg-batch", "B1", "--date", "2026-13-01"} << 2;
     QTest::newRow("date with a tail") << QStringList{"certdate", "--reg-batch", "B1", "--date", "2024-06-01junk"} << 2;
     QTest::newRow("date and time") << QStringList{"certdate", "--reg-batch", "B1", "--date", "2024-06-01T10:00"} << 2;
