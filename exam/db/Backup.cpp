@@ -1,12 +1,13 @@
 #include "Backup.h"
 
+#include "base/SaveWhole.h"
+
 #include "DataFile.h"
 #include "DbLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -143,21 +144,29 @@ QString copyFile(const QString &source, const QString &target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return QStringLiteral("无法读取“%1”：%2").arg(QDir::toNativeSeparators(source), in.errorString());
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), out.errorString());
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0)
-            return QStringLiteral("无法读取“%1”：%2").arg(QDir::toNativeSeparators(source), in.errorString());
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n)
-            return QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), out.errorString());
-    }
-    if (!out.commit())
-        return QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), out.errorString());
+    QString readError;
+    QString why;
+    const bool written = saveWhole(
+        target,
+        [&in, &readError](QIODevice &out) {
+            char buffer[1 << 16];
+            for (;;) {
+                const qint64 n = in.read(buffer, sizeof buffer);
+                if (n < 0) {
+                    readError = in.errorString();
+                    return false;
+                }
+                if (n == 0)
+                    return true;
+                if (out.write(buffer, n) != n)
+                    return false;
+            }
+        },
+        &why);
+    if (!readError.isEmpty())
+        return QStringLiteral("无法读取“%1”：%2").arg(QDir::toNativeSeparators(source), readError);
+    if (!written)
+        return QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), why);
     return {};
 }
 

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 struct SpreadsheetWriter::Formats
 {
     lxw_format *text = nullptr;
@@ -152,6 +154,16 @@ bool SpreadsheetWriter::finish()
         QFile::remove(m_tempName);
         m_error = QStringLiteral("无法写入文件“%1”（%2）").arg(shown, QString::fromUtf8(lxw_strerror(rc)));
         return false;
+    }
+    // On the disk before it replaces anything: some file systems report a full
+    // disk only when the data is synced.
+    {
+        QFile written(m_tempName);
+        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0) {
+            QFile::remove(m_tempName);
+            m_error = QStringLiteral("无法写入文件“%1”（磁盘已满或无法写入）").arg(shown);
+            return false;
+        }
     }
     if (std::rename(QFile::encodeName(m_tempName).constData(), QFile::encodeName(m_fileName).constData()) != 0) {
         QFile::remove(m_tempName);

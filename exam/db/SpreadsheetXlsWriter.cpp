@@ -1,7 +1,8 @@
 #include "SpreadsheetXlsWriter.h"
 
+#include "base/SaveWhole.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <functional>
@@ -239,10 +240,11 @@ bool writeXlsTextSheet(const QString &fileName, const QList<QStringList> &rows, 
             *error = QStringLiteral("无法写入文件“%1”（内容太多）").arg(shown);
         return false;
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(compoundFile(stream)) < 0 || !f.commit()) {
+    const QByteArray bytes = compoundFile(stream);
+    QString why;
+    if (!saveWhole(fileName, [&bytes](QIODevice &f) { return f.write(bytes) == bytes.size(); }, &why)) {
         if (error)
-            *error = QStringLiteral("无法写入文件“%1”（%2）").arg(shown, f.errorString());
+            *error = QStringLiteral("无法写入文件“%1”（%2）").arg(shown, why);
         return false;
     }
     return true;
