@@ -6,53 +6,30 @@
 #include "db/Backup.h"
 #include "db/SpreadsheetXlsWriter.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "FullDisk.h"
+
+#include <memory>
+
 #include <QTest>
-
-#include <unistd.h>
-
-namespace {
-
-int run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-} // namespace
 
 class TstFullDiskFiles : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    std::unique_ptr<FullDisk> m_full;
     QString m_disk;
-    bool m_mounted = false;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (geteuid() != 0)
+        m_full = std::make_unique<FullDisk>();
+        if (!m_full->isMounted())
             QSKIP("a full disk needs a tmpfs mount, which needs root");
-        m_disk = m_dir.filePath(QStringLiteral("disk"));
-        QVERIFY(QDir().mkpath(m_disk));
-        if (run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=400k"), QStringLiteral("tmpfs"), m_disk})
-            != 0)
-            QSKIP("tmpfs cannot be mounted here");
-        m_mounted = true;
+        m_disk = m_full->path();
     }
 
-    void cleanupTestCase()
-    {
-        if (m_mounted)
-            run(QStringLiteral("umount"), {m_disk});
-    }
+    void cleanupTestCase() { m_full.reset(); }
 
     void olderFileKept_data()
     {
@@ -78,13 +55,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(f.write(QByteArray(64 * 1024, 'k')) > 0);
         }
-        {
-            QFile fill(m_disk + QStringLiteral("/fill"));
-            QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray block(4096, 'x');
-            while (fill.write(block) == block.size()) {
-            }
-        }
+        m_full->fill();
 
         bool ok = true;
         if (backup) {

@@ -6,11 +6,15 @@
 #include "PwMessage.h"
 #include "ReportFile.h"
 
+#include "FullDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -34,6 +38,7 @@ class TstFullDisk : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    std::unique_ptr<FullDisk> m_full;
     QString m_disk;
     QString m_report;
     bool m_mounted = false;
@@ -43,14 +48,10 @@ class TstFullDisk : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (geteuid() != 0)
+        m_full = std::make_unique<FullDisk>();
+        if (!m_full->isMounted())
             QSKIP("a full disk needs a tmpfs mount, which needs root");
-        m_disk = m_dir.filePath(QStringLiteral("disk"));
-        QVERIFY(QDir().mkpath(m_disk));
-        if (run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=400k"), QStringLiteral("tmpfs"), m_disk})
-            != 0)
-            QSKIP("tmpfs cannot be mounted here");
+        m_disk = m_full->path();
         m_mounted = true;
 
         ReportContent c;
@@ -62,11 +63,7 @@ private Q_SLOTS:
         QVERIFY(ReportFile::write(m_report, c));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_mounted)
-            run(QStringLiteral("umount"), {m_disk});
-    }
+    void cleanupTestCase() { m_full.reset(); }
 
     void cleanup()
     {
@@ -98,13 +95,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QCOMPARE(f.write(older), older.size());
         }
-        {
-            QFile fill(onDisk(QStringLiteral("fill")));
-            QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray block(4096, 'x');
-            while (fill.write(block) == block.size()) {
-            }
-        }
+        m_full->fill();
 
         bool ok = true;
         QStringList messages;
