@@ -12,7 +12,7 @@
 
 namespace {
 
-// Declared members that belong to features not yet built (grid printing;
+// Declared members that belong to features not yet built (the control's
 // properties, headers, footers and pictures). This list must shrink to
 // nothing: a member that gets its definition fails the test until it is
 // taken off.
