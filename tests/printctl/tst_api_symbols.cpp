@@ -20,8 +20,6 @@ const QStringList KnownUndefined = {
     QStringLiteral("Pagewright::About"),
     QStringLiteral("Pagewright::CellOutPicture"),
     QStringLiteral("Pagewright::CellOutPictureName"),
-    QStringLiteral("Pagewright::FooterOut"),
-    QStringLiteral("Pagewright::HeaderOut"),
     QStringLiteral("Pagewright::PictureNameOut"),
 };
 
