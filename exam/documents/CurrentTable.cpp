@@ -13,6 +13,8 @@
 #include "Pagewright.h"
 #include "PwGrid.h"
 
+#include <QDate>
+
 using namespace DocumentRules;
 
 DocumentOutcome ExamAdmin::PrintCurrentTable(ExamGrid &grid, const QString &title)
@@ -63,7 +65,15 @@ DocumentOutcome ExamAdmin::PrintCurrentTable(ExamGrid &grid, const QString &titl
         if (p.GetPages() >= MaxPages)
             outcome = DocumentOutcome::PageLimit;
     }
+    // Every page of a table printout says which of how many it is and when it
+    // was printed; the control asks for the footers as the document ends.
+    const QString printed = QStringLiteral("打印日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QMetaObject::Connection footer =
+        QObject::connect(&p, &Pagewright::PrintFooter, &p, [&p, &printed](int32_t, int32_t) {
+            p.FooterOut(printed, QStringLiteral("第[&P]页 共[&N]页"), QString());
+        });
     p.EndDoc();
+    QObject::disconnect(footer);
     Printing = false;
     return outcome;
 }

@@ -80,6 +80,10 @@ void TstCliDocuments::printTableByName()
     const ReportReadResult report = ReportFile::read(out);
     QVERIFY(report.ok);
     QVERIFY2(report.content.pages[1].contains(QStringLiteral("\t\tt\t") + title), qPrintable(report.content.pages[1].left(400)));
+    // Each page's footer numbers it among all pages.
+    const int pages = report.content.pageCount;
+    QVERIFY(report.content.pages[pages].contains(QStringLiteral("\t\tt\t第%1页 共%1页").arg(pages)));
+    QVERIFY(report.content.pages[1].contains(QStringLiteral("\t\tt\t打印日期：")));
 }
 
 void TstCliDocuments::printTicketsToFiles()
