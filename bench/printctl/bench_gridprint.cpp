@@ -2,6 +2,8 @@
 // columns: measuring (FormateMSHFLEXHeight + FormateMSHFLEXWidth) and printing
 // to PDF, next to the floor of drawing the same cells straight onto a PDF
 // with QPainter in the same run.
+#include "BenchSupport.h"
+
 #include "Pagewright.h"
 #include "PwFont_p.h"
 #include "PwGrid.h"
@@ -19,18 +21,6 @@ namespace {
 
 constexpr int Rows = 10000;
 constexpr int Cols = 20;
-
-long rssKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 void fillGrid(PwMSHFlexGrid &g)
 {
@@ -118,6 +108,6 @@ int main(int argc, char **argv)
     std::printf("  printing (recording):       %9.1f ms\n", recordMs);
     std::printf("  printing (PDF of the pages):%9.1f ms\n", pdfMs);
     std::printf("  floor (QPainter to PDF):    %9.1f ms   ratio %.2f\n", floorMs, (recordMs + pdfMs) / floorMs);
-    std::printf("  peak memory:                %9ld kB\n", rssKb("VmHWM:"));
+    std::printf("  peak memory:                %9.1f MB\n", peakRssMb());
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "base/KvoError.h"
 #include "db/ColumnNames.h"
 #include "db/SqlName.h"
+#include "db/ValueRules.h"
 #include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
 
@@ -170,8 +171,8 @@ void MainForm::SetNumInRoom_Click()
         const QString answer =
             Prompter::current()->inputBox(QStringLiteral("试室人数？"), QStringLiteral("输入试室人数"), QStringLiteral("50"));
         const int number = roundedAnswer(answer);
-        if (number < 0 || number > std::numeric_limits<qint16>::max())
-            throw KvoError(QStringLiteral("试室人数必须在0到%1之间").arg(std::numeric_limits<qint16>::max()));
+        if (number < 0 || number > ValueRules::MaxSeats)
+            throw KvoError(ValueRules::seatRangeText());
         ExamAdmin1().SetNumInRoom(grid, qint16(number));
     });
 }
