@@ -2,6 +2,7 @@
 
 #include "Pagewright_p.h"
 #include "Printing_p.h"
+#include "PropertyPages_p.h"
 #include "PwMessage.h"
 
 #include <QAction>
@@ -108,6 +109,7 @@ void PwPreview::buildToolbar(QWidget *control)
     Combo1->setGeometry(pwPx(7260), pwPx(30), pwPx(750), pwPx(360));
     // Many offices send a PDF to the print shop: offered beside printing.
     cb_pdf = button(toolbar, "cb_pdf", QStringLiteral("PDF"), QStringLiteral("将当前结果导出为PDF文件"), 8070, 570);
+    cb_property = button(toolbar, "cb_property", QStringLiteral("属性"), QStringLiteral("显示属性设置窗口"), 8640, 570);
 
     connect(cb_first, &QPushButton::clicked, this, [this] { goToPage(1); });
     connect(cb_pre, &QPushButton::clicked, this, [this] { goToPage(std::max(1, d->currentPage - 1)); });
@@ -122,6 +124,7 @@ void PwPreview::buildToolbar(QWidget *control)
     connect(cb_open, &QPushButton::clicked, this, &PwPreview::openClicked);
     connect(cb_save, &QPushButton::clicked, this, &PwPreview::saveClicked);
     connect(cb_pdf, &QPushButton::clicked, this, &PwPreview::pdfClicked);
+    connect(cb_property, &QPushButton::clicked, this, &PwPreview::propertiesClicked);
 }
 
 void PwPreview::buildViewport(QWidget *control)
@@ -162,6 +165,9 @@ void PwPreview::buildViewport(QWidget *control)
     connect(saveas, &QAction::triggered, this, &PwPreview::saveClicked);
     connect(openfile, &QAction::triggered, this, &PwPreview::openClicked);
     connect(savepdf, &QAction::triggered, this, &PwPreview::pdfClicked);
+    properties = mymenu->addAction(QStringLiteral("属性设置"));
+    properties->setObjectName(QStringLiteral("properties"));
+    connect(properties, &QAction::triggered, this, &PwPreview::propertiesClicked);
     connect(p, &PwPageView::rightReleased, this, [this](const QPoint &at) { showMenu(at, true); });
     connect(p1, &PwViewport::rightReleased, this, [this](const QPoint &at) { showMenu(at, false); });
 }
@@ -306,6 +312,16 @@ void PwPreview::saveClicked()
 void PwPreview::pdfClicked()
 {
     saveDocument(d, [this] { return d->q->SavePdf(QString()); }, pwPdfSavedText());
+}
+
+// Settings that shape the document (margins, cell margins, fonts) take
+// effect when it is built again: the host is asked to, as after page setup.
+// A report file keeps the settings it was saved with.
+void PwPreview::propertiesClicked()
+{
+    if (pwShowPropertyPages(d->q, m_control->window()) && !d->reportMode)
+        d->q->MyRefresh();
+    d->layoutWindow();
 }
 
 void PwViewport::mouseReleaseEvent(QMouseEvent *event)

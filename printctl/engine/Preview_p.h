@@ -84,6 +84,7 @@ public:
     QPushButton *cb_save = nullptr;
     QComboBox *Combo1 = nullptr;
     QPushButton *cb_pdf = nullptr;
+    QPushButton *cb_property = nullptr;
     PwViewport *p1 = nullptr;
     QScrollBar *v1 = nullptr;
     QScrollBar *h1 = nullptr;
@@ -92,6 +93,7 @@ public:
     QAction *saveas = nullptr;
     QAction *openfile = nullptr;
     QAction *savepdf = nullptr;
+    QAction *properties = nullptr;
 
     void layout();
     // Drag of the page picture: the point grabbed at `origin` is now at `pos`.
@@ -106,6 +108,7 @@ public:
     void openClicked();
     void saveClicked();
     void pdfClicked();
+    void propertiesClicked();
 
 private:
     void buildToolbar(QWidget *control);

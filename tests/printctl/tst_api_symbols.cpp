@@ -17,7 +17,6 @@ namespace {
 // nothing: a member that gets its definition fails the test until it is
 // taken off.
 const QStringList KnownUndefined = {
-    QStringLiteral("Pagewright::About"),
     QStringLiteral("Pagewright::CellOutPicture"),
     QStringLiteral("Pagewright::CellOutPictureName"),
     QStringLiteral("Pagewright::PictureNameOut"),
