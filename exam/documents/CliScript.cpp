@@ -123,6 +123,15 @@ Setter number(void (Pagewright::*set)(T))
     };
 }
 
+Setter text(void (Pagewright::*set)(const QString &))
+{
+    return [set](Pagewright &pw, Args &a, const QString &k) {
+        const QString v = a.str(k);
+        if (a.error.isEmpty())
+            (pw.*set)(v);
+    };
+}
+
 Setter boolean(void (Pagewright::*set)(bool))
 {
     return [set](Pagewright &pw, Args &a, const QString &k) {
@@ -145,12 +154,7 @@ const std::map<QString, Setter> &properties()
         {QStringLiteral("Rightcellmargin"), number(&Pagewright::setRightcellmargin)},
         {QStringLiteral("TopCellMargin"), number(&Pagewright::setTopCellMargin)},
         {QStringLiteral("BottomCellMargin"), number(&Pagewright::setBottomCellMargin)},
-        {QStringLiteral("FontName"),
-         [](Pagewright &pw, Args &a, const QString &k) {
-             const QString v = a.str(k);
-             if (a.error.isEmpty())
-                 pw.setFontName(v);
-         }},
+        {QStringLiteral("FontName"), text(&Pagewright::setFontName)},
         {QStringLiteral("FontSize"), number(&Pagewright::setFontSize)},
         {QStringLiteral("FontSizeMin"), number(&Pagewright::setFontSizeMin)},
         {QStringLiteral("FontWeight"), number(&Pagewright::setFontWeight)},
@@ -169,6 +173,8 @@ const std::map<QString, Setter> &properties()
         {QStringLiteral("RowSpace"), number(&Pagewright::setRowSpace)},
         {QStringLiteral("cellrowspace"), number(&Pagewright::setcellrowspace)},
         {QStringLiteral("printlinetimes"), number(&Pagewright::setprintlinetimes)},
+        {QStringLiteral("FooterFontName"), text(&Pagewright::setFooterFontName)},
+        {QStringLiteral("FooterFontSize"), number(&Pagewright::setFooterFontSize)},
     };
     return table;
 }

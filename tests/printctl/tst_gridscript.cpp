@@ -45,7 +45,7 @@ private Q_SLOTS:
     {
         const QString rpf = m_dir.filePath(QStringLiteral("o.rpf"));
         const QString gridOut = m_dir.filePath(QStringLiteral("g.json"));
-        const Run r = script(R"({"properties": {"PaperSize": 9, "LeftMargin": 850},
+        const Run r = script(R"({"properties": {"PaperSize": 9, "LeftMargin": 850, "FooterFontName": "黑体", "FooterFontSize": 10},
             "grids": {"g": {"FixedRows": 1, "cells": [["考号", "姓名"], ["1", "张三\n丰"], ["2", "李四"]],
                             "colwidth": [1009, -1]}},
             "calls": [{"op": "NewPage"}, {"op": "set", "CurrentY": 500},
