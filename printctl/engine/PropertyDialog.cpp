@@ -39,6 +39,15 @@ QString shortDecimal(double v, int decimals)
     return s == u"-0" ? QStringLiteral("0") : s;
 }
 
+QString boxText(const QWidget *box)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->text();
+    if (const auto *list = qobject_cast<const QComboBox *>(box))
+        return list->currentText();
+    return QString();
+}
+
 } // namespace
 
 double pwTwipsFromMm(double mm)
@@ -94,6 +103,7 @@ void PwPropertyPage::fill()
 
 bool PwPropertyPage::apply()
 {
+    m_refusedAt = nullptr;
     if (!applyPage())
         return false;
     setChanged(false);
@@ -137,9 +147,10 @@ void PwPropertyPage::watch(QRadioButton *option)
     });
 }
 
-std::optional<double> PwPropertyPage::number(const QString &text, const QString &what, double min, double max,
+std::optional<double> PwPropertyPage::number(QWidget *box, const QString &what, double min, double max,
                                              const QString &unit)
 {
+    const QString text = boxText(box);
     // "1,500" is not read as 1500.
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
@@ -153,29 +164,30 @@ std::optional<double> PwPropertyPage::number(const QString &text, const QString 
     else
         problem = QStringLiteral("“%1”的值“%2”超出范围,只能在%3到%4%5之间。")
                       .arg(what, text, shortDecimal(min, 2), shortDecimal(max, 2), unit);
-    refuse(problem);
+    refuse(box, problem);
     return std::nullopt;
 }
 
-bool PwPropertyPage::nameGiven(const QString &name, const QString &what)
+bool PwPropertyPage::nameGiven(QWidget *box, const QString &what)
 {
-    if (!name.trimmed().isEmpty())
+    if (!boxText(box).trimmed().isEmpty())
         return true;
-    refuse(QStringLiteral("“%1”不能为空。").arg(what));
+    refuse(box, QStringLiteral("“%1”不能为空。").arg(what));
     return false;
 }
 
-void PwPropertyPage::refuse(const QString &problem)
+void PwPropertyPage::refuse(QWidget *box, const QString &problem)
 {
+    m_refusedAt = box;
     pwMessage(problem + QStringLiteral("\n“%1”页的设置没有应用,请改正后再应用。").arg(m_caption),
               QStringLiteral("提示信息"), PwMessage::Buttons::Ok, PwMessage::Icon::Warning);
 }
 
-std::optional<int16_t> PwPropertyPage::twips(const QLineEdit *box, const QString &what)
+std::optional<int16_t> PwPropertyPage::twips(QLineEdit *box, const QString &what)
 {
     // The largest length an Integer property holds, in whole hundredths of a millimetre.
     const double maxMm = std::floor(32767 * 10.0 / 567.0 * 100.0) / 100.0;
-    const std::optional<double> mm = number(box->text(), what, 0, maxMm, QStringLiteral("毫米"));
+    const std::optional<double> mm = number(box, what, 0, maxMm, QStringLiteral("毫米"));
     if (!mm)
         return std::nullopt;
     return int16_t(pwTwipsFromMm(*mm));
@@ -234,8 +246,16 @@ bool PwPropertyDialog::applyChanges()
         else if (!refused)
             refused = page;
     }
-    if (refused)
+    if (refused) {
         m_tabs->setCurrentWidget(refused);
+        if (QWidget *box = refused->refusedAt()) {
+            box->setFocus();
+            if (auto *line = qobject_cast<QLineEdit *>(box))
+                line->selectAll();
+            else if (auto *list = qobject_cast<QComboBox *>(box); list && list->lineEdit())
+                list->lineEdit()->selectAll();
+        }
+    }
     return !refused;
 }
 

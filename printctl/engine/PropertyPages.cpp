@@ -345,16 +345,16 @@ void PwOtherPage::fillPage()
 
 bool PwOtherPage::applyPage()
 {
-    const auto width = number(m_drawWidth->text(), QStringLiteral("画线宽度"), 1, 32767);
+    const auto width = number(m_drawWidth, QStringLiteral("画线宽度"), 1, 32767);
     if (!width)
         return false;
-    const auto times = number(m_printLineTimes->text(), QStringLiteral("打印线宽倍数"), 0, 100);
+    const auto times = number(m_printLineTimes, QStringLiteral("打印线宽倍数"), 0, 100);
     if (!times)
         return false;
     const QString footerName = m_footerFontName->currentText().trimmed();
-    if (!nameGiven(footerName, QStringLiteral("页眉页脚字体名称")))
+    if (!nameGiven(m_footerFontName, QStringLiteral("页眉页脚字体名称")))
         return false;
-    const auto footerSize = number(m_footerFontSize->currentText(), QStringLiteral("页眉页脚字体大小"), 1, 1638);
+    const auto footerSize = number(m_footerFontSize, QStringLiteral("页眉页脚字体大小"), 1, 1638);
     if (!footerSize)
         return false;
     // printlinetimes first: the draw width on the printer follows it.

@@ -66,6 +66,8 @@ public:
     // Writes the page's values to the control. False, with the message shown
     // and nothing of this page written, when a value cannot be taken.
     bool apply();
+    // The box whose value the last apply() refused.
+    QWidget *refusedAt() const { return m_refusedAt; }
 
 Q_SIGNALS:
     void changed();
@@ -80,22 +82,24 @@ protected:
     void watch(QCheckBox *check);
     void watch(QRadioButton *option);
 
-    // Reading a box: a number within [min, max], else the message naming the
-    // box (`what`) is shown and nothing is returned.
-    std::optional<double> number(const QString &text, const QString &what, double min, double max,
+    // Reading `box` (a line edit or an editable list): a number within
+    // [min, max], else the message naming the box (`what`) is shown and
+    // nothing is returned.
+    std::optional<double> number(QWidget *box, const QString &what, double min, double max,
                                  const QString &unit = QString());
     // False, with the message shown, for a blank font name.
-    bool nameGiven(const QString &name, const QString &what);
+    bool nameGiven(QWidget *box, const QString &what);
     // A millimetre box's whole twips (0 … 32767).
-    std::optional<int16_t> twips(const QLineEdit *box, const QString &what);
+    std::optional<int16_t> twips(QLineEdit *box, const QString &what);
 
     Pagewright *m_control;
 
 private:
     // Tells why the page is not applied.
-    void refuse(const QString &problem);
+    void refuse(QWidget *box, const QString &problem);
 
     QString m_caption;
+    QWidget *m_refusedAt = nullptr;
     bool m_changed = false;
     bool m_filling = false;
 };

@@ -124,9 +124,9 @@ void PwFontPage::fillPage()
 bool PwFontPage::applyPage()
 {
     const QString name = m_name->currentText().trimmed();
-    if (!nameGiven(name, QStringLiteral("字体")))
+    if (!nameGiven(m_name, QStringLiteral("字体")))
         return false;
-    const auto size = number(m_size->currentText(), QStringLiteral("大小"), 1, 1638);
+    const auto size = number(m_size, QStringLiteral("大小"), 1, 1638);
     if (!size)
         return false;
     m_control->setFontName(name);

@@ -302,6 +302,7 @@ private Q_SLOTS:
         QTest::newRow("draw width not a number") << "page3" << "DrawWidth" << "粗" << "“画线宽度”的值“粗”不是数字";
         QTest::newRow("draw width 0") << "page3" << "DrawWidth" << "0" << "只能在1到32767之间";
         QTest::newRow("line times not a number") << "page3" << "printlinetimes" << "abc" << "“打印线宽倍数”";
+        QTest::newRow("footer font name blank") << "page3" << "FooterFontName" << "  " << "“页眉页脚字体名称”不能为空";
         QTest::newRow("font size not a number") << "font" << "FontSize" << "大" << "“大小”的值“大”不是数字";
     }
 
@@ -336,6 +337,7 @@ private Q_SLOTS:
         QVERIFY(dlg.result() != QDialog::Accepted);
         QCOMPARE(dlg.tabs()->currentWidget(), bad);
         QVERIFY(bad->isChanged());
+        QCOMPARE(bad->refusedAt(), list ? static_cast<QWidget *>(list) : bad->findChild<QLineEdit *>(name));
 
         // Nothing of the refused page, all of the others.
         QCOMPARE(pw.Orientation() == 2, page != u"page2");
