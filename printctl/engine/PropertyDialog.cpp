@@ -110,41 +110,32 @@ bool PwPropertyPage::apply()
     return true;
 }
 
+void PwPropertyPage::edited()
+{
+    if (!m_filling)
+        setChanged(true);
+}
+
 void PwPropertyPage::watch(QLineEdit *box)
 {
-    connect(box, &QLineEdit::textChanged, this, [this] {
-        if (!m_filling)
-            setChanged(true);
-    });
+    connect(box, &QLineEdit::textChanged, this, &PwPropertyPage::edited);
 }
 
 void PwPropertyPage::watch(QComboBox *list)
 {
-    connect(list, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            setChanged(true);
-    });
+    connect(list, &QComboBox::currentIndexChanged, this, &PwPropertyPage::edited);
     if (list->isEditable())
-        connect(list, &QComboBox::editTextChanged, this, [this] {
-            if (!m_filling)
-                setChanged(true);
-        });
+        connect(list, &QComboBox::editTextChanged, this, &PwPropertyPage::edited);
 }
 
 void PwPropertyPage::watch(QCheckBox *check)
 {
-    connect(check, &QCheckBox::toggled, this, [this] {
-        if (!m_filling)
-            setChanged(true);
-    });
+    connect(check, &QCheckBox::toggled, this, &PwPropertyPage::edited);
 }
 
 void PwPropertyPage::watch(QRadioButton *option)
 {
-    connect(option, &QRadioButton::toggled, this, [this] {
-        if (!m_filling)
-            setChanged(true);
-    });
+    connect(option, &QRadioButton::toggled, this, &PwPropertyPage::edited);
 }
 
 std::optional<double> PwPropertyPage::number(QWidget *box, const QString &what, double min, double max,
@@ -181,6 +172,21 @@ void PwPropertyPage::refuse(QWidget *box, const QString &problem)
     m_refusedAt = box;
     pwMessage(problem + QStringLiteral("\n“%1”页的设置没有应用,请改正后再应用。").arg(m_caption),
               QStringLiteral("提示信息"), PwMessage::Buttons::Ok, PwMessage::Icon::Warning);
+}
+
+std::optional<std::array<int16_t, 4>> PwPropertyPage::margins(const std::array<QLineEdit *, 4> &boxes,
+                                                               const QString &prefix)
+{
+    static const QString sides[4] = {QStringLiteral("上边距"), QStringLiteral("下边距"), QStringLiteral("左边距"),
+                                     QStringLiteral("右边距")};
+    std::array<int16_t, 4> out{};
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<int16_t> v = twips(boxes[i], prefix + sides[i]);
+        if (!v)
+            return std::nullopt;
+        out[i] = *v;
+    }
+    return out;
 }
 
 std::optional<int16_t> PwPropertyPage::twips(QLineEdit *box, const QString &what)

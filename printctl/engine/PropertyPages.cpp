@@ -154,22 +154,13 @@ void PwCellFormatPage::fillPage()
 
 bool PwCellFormatPage::applyPage()
 {
-    const auto top = twips(m_top, QStringLiteral("单元格上边距"));
-    if (!top)
+    const auto tw = margins({m_top, m_bottom, m_left, m_right}, QStringLiteral("单元格"));
+    if (!tw)
         return false;
-    const auto bottom = twips(m_bottom, QStringLiteral("单元格下边距"));
-    if (!bottom)
-        return false;
-    const auto left = twips(m_left, QStringLiteral("单元格左边距"));
-    if (!left)
-        return false;
-    const auto right = twips(m_right, QStringLiteral("单元格右边距"));
-    if (!right)
-        return false;
-    m_control->setTopCellMargin(*top);
-    m_control->setBottomCellMargin(*bottom);
-    m_control->setleftcellmargin(*left);
-    m_control->setRightcellmargin(*right);
+    m_control->setTopCellMargin((*tw)[0]);
+    m_control->setBottomCellMargin((*tw)[1]);
+    m_control->setleftcellmargin((*tw)[2]);
+    m_control->setRightcellmargin((*tw)[3]);
     if (const auto v = spacing(m_cellRowSpace))
         m_control->setcellrowspace(*v);
     if (const auto v = spacing(m_rowSpace))
@@ -226,23 +217,14 @@ void PwPageSetupPage::fillPage()
 
 bool PwPageSetupPage::applyPage()
 {
-    const auto top = twips(m_top, QStringLiteral("上边距"));
-    if (!top)
-        return false;
-    const auto bottom = twips(m_bottom, QStringLiteral("下边距"));
-    if (!bottom)
-        return false;
-    const auto left = twips(m_left, QStringLiteral("左边距"));
-    if (!left)
-        return false;
-    const auto right = twips(m_right, QStringLiteral("右边距"));
-    if (!right)
+    const auto tw = margins({m_top, m_bottom, m_left, m_right}, QString());
+    if (!tw)
         return false;
     m_control->setOrientation(m_portrait->isChecked() ? 1 : 2);
-    m_control->setTopMargin(*top);
-    m_control->setBottomMargin(*bottom);
-    m_control->setLeftMargin(*left);
-    m_control->setRightMargin(*right);
+    m_control->setTopMargin((*tw)[0]);
+    m_control->setBottomMargin((*tw)[1]);
+    m_control->setLeftMargin((*tw)[2]);
+    m_control->setRightMargin((*tw)[3]);
     return true;
 }
 

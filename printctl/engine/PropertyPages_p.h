@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -91,10 +92,14 @@ protected:
     bool nameGiven(QWidget *box, const QString &what);
     // A millimetre box's whole twips (0 … 32767).
     std::optional<int16_t> twips(QLineEdit *box, const QString &what);
+    // The boxes of a margin frame, top, bottom, left and right, in whole twips;
+    // their names in the messages are `prefix` + "上边距", ….
+    std::optional<std::array<int16_t, 4>> margins(const std::array<QLineEdit *, 4> &boxes, const QString &prefix);
 
     Pagewright *m_control;
 
 private:
+    void edited();
     // Tells why the page is not applied.
     void refuse(QWidget *box, const QString &problem);
 
