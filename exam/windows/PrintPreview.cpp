@@ -43,6 +43,15 @@ PrintPreview::PrintPreview(ExamAdmin &admin, QWidget *parent)
     // The page number and count are not printed on the documents.
     connect(m_myp, &Pagewright::PrintHeader, this, [](int32_t, int32_t) {});
     connect(m_myp, &Pagewright::PrintFooter, this, [](int32_t, int32_t) {});
+    connect(m_myp, &Pagewright::propertyChanged, this, [this](const QString &key) {
+        if (!m_settings || m_admin.Printing)
+            return;
+        if (m_changed.isEmpty())
+            // A property page sets several at once: one store for them all.
+            QTimer::singleShot(0, this, &PrintPreview::storeSettings);
+        if (!m_changed.contains(key))
+            m_changed << key;
+    });
 }
 
 void PrintPreview::showForDocument()
@@ -76,20 +85,9 @@ void PrintPreview::documentEnded(DocumentOutcome outcome)
 
 void PrintPreview::keepSettingsIn(Connection &c)
 {
+    m_settings = nullptr; // what the stored settings set is no change to keep
     PreviewSettings::apply(*m_myp, c);
-    const bool connected = m_settings;
     m_settings = &c;
-    if (connected)
-        return;
-    connect(m_myp, &Pagewright::propertyChanged, this, [this](const QString &key) {
-        if (m_admin.Printing)
-            return;
-        if (m_changed.isEmpty())
-            // A property page sets several at once: one store for them all.
-            QTimer::singleShot(0, this, &PrintPreview::storeSettings);
-        if (!m_changed.contains(key))
-            m_changed << key;
-    });
 }
 
 void PrintPreview::storeSettings()

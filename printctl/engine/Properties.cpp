@@ -22,8 +22,9 @@ struct BagKey
 };
 
 // The keys in the order they are read. The two font attribute keys are only
-// read, never written (the first one's name included its parenthesis from
-// the start); "scaleheight" and "scalewidth" are only written.
+// read, never written (the strikethrough key is "(fontstrikethru", opening
+// parenthesis and all, as hosts' bags have it); "scaleheight" and
+// "scalewidth" are only written.
 const QList<BagKey> &readOrder()
 {
     static const QList<BagKey> keys = {
