@@ -37,104 +37,40 @@ void PagewrightPrivate::applyPenToSurface()
 // -- margins and cell margins ----------------------------------------------------
 
 int16_t Pagewright::BottomCellMargin() const { return d->bottomCellMargin; }
-void Pagewright::setBottomCellMargin(int16_t v)
-{
-    d->bottomCellMargin = v;
-    d->markChanged(QStringLiteral("bottomcellmargin"));
-}
+void Pagewright::setBottomCellMargin(int16_t v) { d->setMarked(d->bottomCellMargin, v, "bottomcellmargin"); }
 int16_t Pagewright::BottomMargin() const { return d->bottomMargin; }
-void Pagewright::setBottomMargin(int16_t v)
-{
-    d->bottomMargin = v;
-    d->markChanged(QStringLiteral("bottommargin"));
-}
+void Pagewright::setBottomMargin(int16_t v) { d->setMarked(d->bottomMargin, v, "bottommargin"); }
 int16_t Pagewright::TopCellMargin() const { return d->topCellMargin; }
-void Pagewright::setTopCellMargin(int16_t v)
-{
-    d->topCellMargin = v;
-    d->markChanged(QStringLiteral("topcellmargin"));
-}
+void Pagewright::setTopCellMargin(int16_t v) { d->setMarked(d->topCellMargin, v, "topcellmargin"); }
 int16_t Pagewright::TopMargin() const { return d->topMargin; }
-void Pagewright::setTopMargin(int16_t v)
-{
-    d->topMargin = v;
-    d->markChanged(QStringLiteral("topmargin"));
-}
+void Pagewright::setTopMargin(int16_t v) { d->setMarked(d->topMargin, v, "topmargin"); }
 int16_t Pagewright::leftcellmargin() const { return d->leftCellMargin; }
-void Pagewright::setleftcellmargin(int16_t v)
-{
-    d->leftCellMargin = v;
-    d->markChanged(QStringLiteral("leftcellmargin"));
-}
+void Pagewright::setleftcellmargin(int16_t v) { d->setMarked(d->leftCellMargin, v, "leftcellmargin"); }
 int16_t Pagewright::LeftMargin() const { return d->leftMargin; }
-void Pagewright::setLeftMargin(int16_t v)
-{
-    d->leftMargin = v;
-    d->markChanged(QStringLiteral("leftmargin"));
-}
+void Pagewright::setLeftMargin(int16_t v) { d->setMarked(d->leftMargin, v, "leftmargin"); }
 int16_t Pagewright::Rightcellmargin() const { return d->rightCellMargin; }
-void Pagewright::setRightcellmargin(int16_t v)
-{
-    d->rightCellMargin = v;
-    d->markChanged(QStringLiteral("rightcellmargin"));
-}
+void Pagewright::setRightcellmargin(int16_t v) { d->setMarked(d->rightCellMargin, v, "rightcellmargin"); }
 int16_t Pagewright::RightMargin() const { return d->rightMargin; }
-void Pagewright::setRightMargin(int16_t v)
-{
-    d->rightMargin = v;
-    d->markChanged(QStringLiteral("rightmargin"));
-}
+void Pagewright::setRightMargin(int16_t v) { d->setMarked(d->rightMargin, v, "rightmargin"); }
 
 // -- spacing and cell text rules ---------------------------------------------------
 
-void Pagewright::setRowSpace(float v)
-{
-    d->rowSpace = v;
-    d->markChanged(QStringLiteral("rowspace"));
-}
+void Pagewright::setRowSpace(float v) { d->setMarked(d->rowSpace, v, "rowspace"); }
 float Pagewright::RowSpace() const { return d->rowSpace; }
-void Pagewright::setcellrowspace(float v)
-{
-    d->cellRowSpace = v;
-    d->markChanged(QStringLiteral("cellrowspace"));
-}
+void Pagewright::setcellrowspace(float v) { d->setMarked(d->cellRowSpace, v, "cellrowspace"); }
 float Pagewright::cellrowspace() const { return d->cellRowSpace; }
-void Pagewright::setprintlinetimes(float v)
-{
-    d->printLineTimes = v;
-    d->markChanged(QStringLiteral("printlinetimes"));
-}
+void Pagewright::setprintlinetimes(float v) { d->setMarked(d->printLineTimes, v, "printlinetimes"); }
 float Pagewright::printlinetimes() const { return d->printLineTimes; }
-void Pagewright::setDateMulline(bool v)
-{
-    d->dateMulline = v;
-    d->markChanged(QStringLiteral("datemulline"));
-}
+void Pagewright::setDateMulline(bool v) { d->setMarked(d->dateMulline, v, "datemulline"); }
 bool Pagewright::DateMulline() const { return d->dateMulline; }
-void Pagewright::setNumberMulline(bool v)
-{
-    d->numberMulline = v;
-    d->markChanged(QStringLiteral("numbermulline"));
-}
+void Pagewright::setNumberMulline(bool v) { d->setMarked(d->numberMulline, v, "numbermulline"); }
 bool Pagewright::NumberMulline() const { return d->numberMulline; }
 float Pagewright::FontSizeMin() const { return d->fontSizeMin; }
-void Pagewright::setFontSizeMin(float v)
-{
-    d->fontSizeMin = v;
-    d->markChanged(QStringLiteral("fontsizemin"));
-}
+void Pagewright::setFontSizeMin(float v) { d->setMarked(d->fontSizeMin, v, "fontsizemin"); }
 QString Pagewright::FooterFontName() const { return d->footerFontName; }
-void Pagewright::setFooterFontName(const QString &v)
-{
-    d->footerFontName = v;
-    d->markChanged(QStringLiteral("footerfontname"));
-}
+void Pagewright::setFooterFontName(const QString &v) { d->setMarked(d->footerFontName, v, "footerfontname"); }
 int16_t Pagewright::FooterFontSize() const { return d->footerFontSize; }
-void Pagewright::setFooterFontSize(int16_t v)
-{
-    d->footerFontSize = v;
-    d->markChanged(QStringLiteral("footerfontsize"));
-}
+void Pagewright::setFooterFontSize(int16_t v) { d->setMarked(d->footerFontSize, v, "footerfontsize"); }
 
 // -- sheet size ----------------------------------------------------------------------
 
@@ -158,28 +94,28 @@ void Pagewright::setDrawMode(int32_t v)
 {
     d->drawMode = v;
     d->out->drawMode = v;
-    d->markChanged(QStringLiteral("drawmode"));
+    d->markChanged("drawmode");
 }
 int32_t Pagewright::DrawStyle() const { return d->drawStyle; }
 void Pagewright::setDrawStyle(int32_t v)
 {
     d->drawStyle = v;
     d->out->drawStyle = v;
-    d->markChanged(QStringLiteral("drawstyle"));
+    d->markChanged("drawstyle");
 }
 int16_t Pagewright::DrawWidth() const { return d->drawWidth; }
 void Pagewright::setDrawWidth(int16_t v)
 {
     d->drawWidth = v;
     d->out->drawWidth = d->surfaceDrawWidth();
-    d->markChanged(QStringLiteral("drawwidth"));
+    d->markChanged("drawwidth");
 }
 int32_t Pagewright::ForeColor() const { return d->foreColor; }
 void Pagewright::setForeColor(int32_t v)
 {
     d->foreColor = v;
     d->out->foreColor = v;
-    d->markChanged(QStringLiteral("forecolor"));
+    d->markChanged("forecolor");
 }
 
 // -- font: the current font and the output surface's font together ------------------
@@ -190,28 +126,28 @@ void Pagewright::setFontBold(bool v)
     d->font.bold = v;
     d->font.weight = v ? 700 : 400;
     d->applyFontToSurface();
-    d->markChanged(QStringLiteral("font"));
+    d->markChanged("font");
 }
 bool Pagewright::Fontitalic() const { return d->font.italic; }
 void Pagewright::setFontitalic(bool v)
 {
     d->font.italic = v;
     d->applyFontToSurface();
-    d->markChanged(QStringLiteral("font"));
+    d->markChanged("font");
 }
 QString Pagewright::FontName() const { return d->font.name; }
 void Pagewright::setFontName(const QString &v)
 {
     d->font.name = v;
     d->applyFontToSurface();
-    d->markChanged(QStringLiteral("font"));
+    d->markChanged("font");
 }
 float Pagewright::FontSize() const { return float(d->font.size); }
 void Pagewright::setFontSize(float v)
 {
     d->font.size = pwRoundFontSize(v);
     d->applyFontToSurface();
-    d->markChanged(QStringLiteral("font"));
+    d->markChanged("font");
 }
 float Pagewright::FontWeight() const { return d->font.weight; }
 void Pagewright::setFontWeight(float v)
@@ -225,14 +161,14 @@ void Pagewright::setFontStrikethru(bool v)
 {
     d->font.strikethru = v;
     d->applyFontToSurface();
-    d->markChanged(QStringLiteral("font"));
+    d->markChanged("font");
 }
 bool Pagewright::FontUnderline() const { return d->font.underline; }
 void Pagewright::setFontUnderline(bool v)
 {
     d->font.underline = v;
     d->applyFontToSurface();
-    d->markChanged(QStringLiteral("font"));
+    d->markChanged("font");
 }
 
 // -- library additions ----------------------------------------------------------------

@@ -123,6 +123,12 @@ public:
     void initProperties();
     // Tells the host that the property under bag key `key` was set, unless
     // quietMarks is above 0 (a document's own page being applied).
-    void markChanged(const QString &key);
+    void markChanged(const char *key);
+    template<class T, class V>
+    void setMarked(T &property, const V &v, const char *key)
+    {
+        property = v;
+        markChanged(key);
+    }
     int quietMarks = 0;
 };

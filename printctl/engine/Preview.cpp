@@ -263,7 +263,7 @@ void PwPreview::zoomChosen(const QString &text)
     d->zoom = int16_t(zoom);
     d->redisplayCurrentPage();
     // The operator's zoom is one the host may keep.
-    d->markChanged(QStringLiteral("zoom"));
+    d->markChanged("zoom");
 }
 
 void PwPreview::printClicked()

@@ -119,7 +119,7 @@ void Pagewright::setZoom(int16_t v)
     d->zoom = v;
     if (d->preview)
         d->preview->Combo1->setEditText(QString::number(v));
-    d->markChanged(QStringLiteral("zoom"));
+    d->markChanged("zoom");
 }
 
 int16_t Pagewright::Zoom() const
@@ -131,7 +131,7 @@ void Pagewright::setToolBarvisible(bool v)
 {
     d->toolBarVisible = v;
     d->layoutWindow();
-    d->markChanged(QStringLiteral("ToolBarvisible"));
+    d->markChanged("ToolBarvisible");
 }
 
 bool Pagewright::ToolBarvisible() const

@@ -5,6 +5,7 @@
 #include "PropertyBag.h"
 
 #include <QJsonObject>
+#include <QMetaMethod>
 
 #include <charconv>
 #include <cmath>
@@ -176,10 +177,12 @@ QStringList pwPropertyBagKeys()
     return keys;
 }
 
-void PagewrightPrivate::markChanged(const QString &key)
+void PagewrightPrivate::markChanged(const char *key)
 {
-    if (quietMarks == 0)
-        Q_EMIT q->propertyChanged(key);
+    // Setters run often while a document is drawn: no text is made for nobody.
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&Pagewright::propertyChanged);
+    if (quietMarks == 0 && q->isSignalConnected(signal))
+        Q_EMIT q->propertyChanged(QString::fromLatin1(key));
 }
 
 void PagewrightPrivate::initProperties()
@@ -262,7 +265,7 @@ bool Pagewright::ReadProperties(const PwPropertyBag &bag, QString *error)
     if (font.isObject()) {
         d->font = fontFrom(font.toObject(), d->font);
         d->applyFontToSurface();
-        d->markChanged(QStringLiteral("font"));
+        d->markChanged("font");
     }
     setPaperSize(integer("papersize", PwPaper::A4));
     setRowSpace(real("rowspace", 1));
