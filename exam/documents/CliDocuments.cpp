@@ -1,5 +1,6 @@
-// kvo-cli verbs of the documents: print, certnums, certdate, authority.
-// The control starts from the preview window's settings, as in the program.
+// kvo-cli verbs of the documents: print, certnums, certdate, authority,
+// preview-settings. The control starts from the preview window's settings,
+// those kept in the database included, as in the program.
 
 #include "DocumentRules.h"
 #include "IssuingAuthority.h"
@@ -18,8 +19,10 @@
 #include "base/Prompter.h"
 
 #include "Pagewright.h"
+#include "PropertyBag.h"
 
 #include <QDate>
+#include <QFile>
 
 #include <functional>
 
@@ -34,6 +37,7 @@ const QString CertNumsUsage = QStringLiteral("--db FILE certnums (--reg-batch B 
 const QString CertDateUsage =
     QStringLiteral("--db FILE certdate (--reg-batch B | --mark-batch M) --date YYYY-MM-DD [--overwrite]");
 const QString AuthorityUsage = QStringLiteral("--db FILE authority [NAME]");
+const QString PreviewSettingsUsage = QStringLiteral("--db FILE preview-settings [--bag IN.json | --reset]");
 
 bool parse(CliContext &ctx, CliOptions &o)
 {
@@ -106,7 +110,7 @@ int printVerb(CliContext &ctx)
         return cliUsageError(ctx, PrintUsage);
     return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
         Pagewright myp;
-        applyPreviewSettings(myp);
+        PreviewSettings::apply(myp, c);
         ExamAdmin admin(&c);
         admin.Init(&myp);
         DocumentOutcome outcome = DocumentOutcome::Empty;
@@ -221,6 +225,56 @@ int authorityVerb(CliContext &ctx)
     });
 }
 
+// The keys of IN.json are stored as the operator's settings of the preview
+// window's control; the control's bag is then printed as the preview starts.
+int previewSettingsVerb(CliContext &ctx)
+{
+    CliOptions o;
+    if (!o.parse(ctx, {QStringLiteral("bag")}, {QStringLiteral("reset")}) || !o.words.isEmpty()
+        || (o.given(QStringLiteral("bag")) && o.given(QStringLiteral("reset"))))
+        return cliUsageError(ctx, PreviewSettingsUsage);
+    std::optional<PwPropertyBag> given;
+    if (o.given(QStringLiteral("bag"))) {
+        QFile file(o.value(QStringLiteral("bag")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            ctx.err << "kvo-cli: 不能打开 " << file.fileName() << "\n";
+            return 1;
+        }
+        QString error;
+        given = PwPropertyBag::fromJsonText(file.readAll(), &error);
+        if (!given) {
+            ctx.err << "kvo-cli: " << file.fileName() << ": " << error << "\n";
+            return 1;
+        }
+        // Font attributes are kept in "font"; the two keys of their own are only ever read.
+        const QStringList keys = pwPropertyBagKeys();
+        for (const QString &name : given->names()) {
+            if (!keys.contains(name) || name == u"(fontstrikethru" || name == u"fontunderline") {
+                ctx.err << "kvo-cli: \"" << name << "\" 不是可保存的控件属性\n";
+                return 1;
+            }
+        }
+    }
+    return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
+        if (o.given(QStringLiteral("reset")))
+            PreviewSettings::forget(c);
+        Pagewright myp;
+        PreviewSettings::apply(myp, c);
+        if (given) {
+            QString error;
+            if (!PreviewSettings::readOver(myp, *given, &error)) {
+                ctx.err << "kvo-cli: " << error << "\n";
+                return 1;
+            }
+            PreviewSettings::store(c, myp, given->names());
+        }
+        PwPropertyBag bag;
+        myp.WriteProperties(bag);
+        ctx.out << QString::fromUtf8(bag.toJsonText());
+        return 0;
+    });
+}
+
 } // namespace
 
 void registerDocumentVerbs()
@@ -235,4 +289,8 @@ void registerDocumentVerbs()
                    QStringLiteral("issue date for the passing examinees of a mark view"), certDateVerb});
     CliVerbs::add({QStringLiteral("authority"), AuthorityUsage,
                    QStringLiteral("show or set the issuing authority printed on certificates"), authorityVerb});
+    CliVerbs::add({QStringLiteral("preview-settings"), PreviewSettingsUsage,
+                   QStringLiteral("show the preview window's control settings (a property bag), store the keys of "
+                                  "IN.json over them or forget the stored ones"),
+                   previewSettingsVerb});
 }

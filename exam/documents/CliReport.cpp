@@ -19,7 +19,8 @@ namespace {
 
 const QString Usage = QStringLiteral(
     "report dump FILE.rpf | report pdf FILE.rpf OUT.pdf [--from N] [--to M] | report png FILE.rpf PAGE OUT.png "
-    "[--zoom Z] | report script SCRIPT.json [--rpf OUT.rpf] [--pdf OUT.pdf] [--grid-out OUT.json]");
+    "[--zoom Z] | report script SCRIPT.json [--rpf OUT.rpf] [--pdf OUT.pdf] [--grid-out OUT.json] "
+    "[--bag-out OUT.json]");
 
 // Parses the words of a subcommand ("pdf FILE.rpf OUT.pdf", exactly `words`
 // of them) and its "--name N" options, whose values are whole numbers;

@@ -8,8 +8,10 @@
 #include "CliScript.h"
 
 #include "base/CliVerbs.h"
+#include "base/SaveWhole.h"
 
 #include "Pagewright.h"
+#include "PropertyBag.h"
 #include "PwGrid.h"
 
 #include <QFile>
@@ -651,9 +653,11 @@ QString formatResult(double v)
 int runReportScript(CliContext &ctx)
 {
     CliOptions opt;
-    const QStringList valued{QStringLiteral("rpf"), QStringLiteral("pdf"), QStringLiteral("grid-out")};
+    const QStringList valued{QStringLiteral("rpf"), QStringLiteral("pdf"), QStringLiteral("grid-out"),
+                             QStringLiteral("bag-out")};
     if (!opt.parse(ctx, valued, {}) || opt.words.size() != 2) {
-        ctx.err << "usage: kvo-cli report script SCRIPT.json [--rpf OUT.rpf] [--pdf OUT.pdf] [--grid-out OUT.json]\n";
+        ctx.err << "usage: kvo-cli report script SCRIPT.json [--rpf OUT.rpf] [--pdf OUT.pdf] [--grid-out OUT.json] "
+                   "[--bag-out OUT.json]\n";
         return 2;
     }
     QFile file(opt.words[1]);
@@ -678,8 +682,23 @@ int runReportScript(CliContext &ctx)
 
     // Everything is checked first: a bad script writes nothing.
     for (auto it = script.constBegin(); it != script.constEnd(); ++it) {
-        if (it.key() != u"properties" && it.key() != u"grids" && it.key() != u"calls")
+        if (it.key() != u"bag" && it.key() != u"properties" && it.key() != u"grids" && it.key() != u"calls")
             return refuse(QStringLiteral("脚本: \"%1\" 未知的项").arg(it.key()));
+    }
+    // The property bag, as a host reads it when it loads the control.
+    const QJsonValue bagValue = script.value(QStringLiteral("bag"));
+    if (!bagValue.isUndefined() && !bagValue.isObject())
+        return refuse(QStringLiteral("bag: 应为对象"));
+    const PwPropertyBag bag = PwPropertyBag::fromJson(bagValue.toObject());
+    {
+        const QStringList keys = pwPropertyBagKeys();
+        for (const QString &key : bag.names()) {
+            if (!keys.contains(key))
+                return refuse(QStringLiteral("bag: \"%1\" 不是控件属性集的键").arg(key));
+        }
+        QString error;
+        if (!scratch.ReadProperties(bag, &error))
+            return refuse(QStringLiteral("bag: ") + error);
     }
     const QJsonObject props = script.value(QStringLiteral("properties")).toObject();
     {
@@ -719,6 +738,8 @@ int runReportScript(CliContext &ctx)
     }
 
     // Run.
+    if (!bagValue.isUndefined())
+        pw.ReadProperties(bag);
     {
         Args a(props, QStringLiteral("properties"), grids);
         setProperties(pw, props, a);
@@ -746,6 +767,12 @@ int runReportScript(CliContext &ctx)
         if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(QJsonObject{{QStringLiteral("grids"), out}}).toJson()) < 0
             || !f.commit())
             return refuse(QStringLiteral("不能写入 ") + opt.value(QStringLiteral("grid-out")));
+    }
+    if (opt.given(QStringLiteral("bag-out"))) {
+        PwPropertyBag out;
+        pw.WriteProperties(out);
+        if (!saveWhole(opt.value(QStringLiteral("bag-out")), [&out](QIODevice &f) { return f.write(out.toJsonText()) >= 0; }))
+            return refuse(QStringLiteral("不能写入 ") + opt.value(QStringLiteral("bag-out")));
     }
     if (opt.given(QStringLiteral("rpf")) && !pw.SaveReport(opt.value(QStringLiteral("rpf"))))
         return refuse(QStringLiteral("不能写入 ") + opt.value(QStringLiteral("rpf")));

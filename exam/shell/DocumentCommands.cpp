@@ -42,6 +42,7 @@ PrintPreview *wireDocumentCommands(MainForm &form)
     // with the main window.
     auto *preview = new PrintPreview(form.ExamAdmin1());
     QObject::connect(&form, &QObject::destroyed, preview, [preview] { delete preview; });
+    preview->keepSettingsIn(form.AppConnection());
     form.ExamAdmin1().Init(&preview->myp());
     const QString &reg = Table::Reg;
     const QString &view = Table::MarkReg;

@@ -4,6 +4,9 @@
 #include "documents/PreviewSettings.h"
 
 #include "arrange/ExamAdmin.h"
+#include "base/KvoError.h"
+#include "base/MessageTitles.h"
+#include "base/Prompter.h"
 
 #include "Pagewright.h"
 
@@ -11,6 +14,7 @@
 #include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -20,7 +24,7 @@ int pixels(const QWidget *w, int twips)
     return twips * w->logicalDpiX() / 1440;
 }
 
-const QString Title = QStringLiteral("打印预览");
+const QString WindowTitle = QStringLiteral("打印预览");
 
 } // namespace
 
@@ -28,7 +32,7 @@ PrintPreview::PrintPreview(ExamAdmin &admin, QWidget *parent)
     : QWidget(parent, Qt::Window), m_admin(admin), m_myp(new Pagewright(this)), m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("PrintPreview"));
-    setWindowTitle(Title);
+    setWindowTitle(WindowTitle);
     // The strip below the control tells when the pages are not the whole document.
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setStyleSheet(QStringLiteral("color: #b00000"));
@@ -39,6 +43,15 @@ PrintPreview::PrintPreview(ExamAdmin &admin, QWidget *parent)
     // The page number and count are not printed on the documents.
     connect(m_myp, &Pagewright::PrintHeader, this, [](int32_t, int32_t) {});
     connect(m_myp, &Pagewright::PrintFooter, this, [](int32_t, int32_t) {});
+    connect(m_myp, &Pagewright::propertyChanged, this, [this](const QString &key) {
+        if (!m_settings || m_admin.Printing)
+            return;
+        if (m_changed.isEmpty())
+            // A property page sets several at once: one store for them all.
+            QTimer::singleShot(0, this, &PrintPreview::storeSettings);
+        if (!m_changed.contains(key))
+            m_changed << key;
+    });
 }
 
 void PrintPreview::showForDocument()
@@ -48,7 +61,7 @@ void PrintPreview::showForDocument()
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     }
-    setWindowTitle(Title);
+    setWindowTitle(WindowTitle);
     m_status->clear();
     m_status->hide();
     // A minimised window would stay behind the one the command came from.
@@ -62,12 +75,31 @@ void PrintPreview::documentEnded(DocumentOutcome outcome)
 {
     if (outcome != DocumentOutcome::PageLimit)
         return;
-    setWindowTitle(Title + QStringLiteral("（文档不完整）"));
+    setWindowTitle(WindowTitle + QStringLiteral("（文档不完整）"));
     m_status->setText(DocumentRules::pageLimitStatus());
     m_status->show();
     // The page-limit message had the front; the pages it speaks of come back.
     raise();
     activateWindow();
+}
+
+void PrintPreview::keepSettingsIn(Connection &c)
+{
+    m_settings = nullptr; // what the stored settings set is no change to keep
+    PreviewSettings::apply(*m_myp, c);
+    m_settings = &c;
+}
+
+void PrintPreview::storeSettings()
+{
+    const QStringList keys = std::exchange(m_changed, {});
+    if (!m_settings || keys.isEmpty())
+        return;
+    try {
+        PreviewSettings::store(*m_settings, *m_myp, keys);
+    } catch (const KvoError &e) {
+        Prompter::current()->message(QStringLiteral("打印预览的设置没有保存：") + e.message(), Title::Warning);
+    }
 }
 
 void PrintPreview::closeEvent(QCloseEvent *event)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
+class Connection;
 class ExamAdmin;
 class Pagewright;
 class QLabel;
@@ -24,6 +26,10 @@ public:
     // After a document routine: a document cut short at the page limit is
     // not presented as complete (title and status line say so).
     void documentEnded(DocumentOutcome outcome);
+    // Gives the control the settings kept in c and keeps there every setting
+    // changed on it from now on while no document is being made (a
+    // document's own margins and fonts are not the operator's settings).
+    void keepSettingsIn(Connection &c);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -34,4 +40,7 @@ private:
     Pagewright *m_myp;
     QLabel *m_status;
     bool m_shownOnce = false;
+    Connection *m_settings = nullptr;
+    QStringList m_changed; // bag keys changed and not yet stored
+    void storeSettings();
 };

@@ -117,4 +117,18 @@ public:
     bool abortIfTextOffSheet(float devTop, float lineHeight);
     // DrawWidth as the output surface takes it: times printlinetimes on the printer.
     int16_t surfaceDrawWidth() const;
+
+    // -- properties the host keeps (engine/Properties.cpp) -------------------------
+    // The values of a new control, set through the setters in their order.
+    void initProperties();
+    // Tells the host that the property under bag key `key` was set, unless
+    // quietMarks is above 0 (a document's own page being applied).
+    void markChanged(const char *key);
+    template<class T, class V>
+    void setMarked(T &property, const V &v, const char *key)
+    {
+        property = v;
+        markChanged(key);
+    }
+    int quietMarks = 0;
 };

@@ -268,6 +268,8 @@ void PwPreview::zoomChosen(const QString &text)
         return;
     d->zoom = int16_t(zoom);
     d->redisplayCurrentPage();
+    // The operator's zoom is one the host may keep.
+    d->markChanged("zoom");
 }
 
 void PwPreview::printClicked()

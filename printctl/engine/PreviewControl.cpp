@@ -119,6 +119,7 @@ void Pagewright::setZoom(int16_t v)
     d->zoom = v;
     if (d->preview)
         d->preview->Combo1->setEditText(QString::number(v));
+    d->markChanged("zoom");
 }
 
 int16_t Pagewright::Zoom() const
@@ -130,6 +131,7 @@ void Pagewright::setToolBarvisible(bool v)
 {
     d->toolBarVisible = v;
     d->layoutWindow();
+    d->markChanged("ToolBarvisible");
 }
 
 bool Pagewright::ToolBarvisible() const

@@ -49,6 +49,7 @@ void Pagewright::setPaperSize(int16_t v)
                       + QStringLiteral("纸张代码%1无效").arg(v),
                   QStringLiteral("错误提示"));
         d->setSheet(PwPaper::A4);
+        d->markChanged("papersize");
     }
 }
 

@@ -156,6 +156,8 @@ void PagewrightPrivate::replayRecords(int16_t page)
 // to change the control (and an unknown paper code is worth telling).
 void PagewrightPrivate::applyParameterPage()
 {
+    // The document's own page, not a setting of the host: nothing is marked changed.
+    ++quietMarks;
     pw::forEachRecord(pages[0], [this](QStringView record) {
         const std::array<QStringView, 8> f = fieldsOf(record);
         const int16_t v = pw::parseInteger(f[1]);
@@ -169,6 +171,7 @@ void PagewrightPrivate::applyParameterPage()
         default: break;
         }
     });
+    --quietMarks;
 }
 
 PwReplayScope::PwReplayScope(PagewrightPrivate *d, PwSurface *onto, int16_t zoom)

@@ -14,6 +14,7 @@
 class QPainter;
 class QPrinter;
 class PagewrightGrid; // grid access of grid measuring and printing (declared with that code)
+class PwPropertyBag; // PropertyBag.h
 class PagewrightPrivate;
 
 // The print and preview control. A host builds a document between NewDoc and
@@ -295,6 +296,14 @@ public:
     QPrinter *printer();
     // Number of pictures in the picture store (engine/ReportFile*.cpp).
     int32_t pictureCount() const;
+    // The properties in a host's property bag (PropertyBag.h, engine/Properties.cpp).
+    // ReadProperties takes every key through its property's setter, a missing
+    // key giving that key's read default; a value of the wrong type changes
+    // nothing and gives false, with the key and the reason in *error. Keys it
+    // does not know are left alone. WriteProperties leaves out the values that
+    // equal their write defaults.
+    bool ReadProperties(const PwPropertyBag &bag, QString *error = nullptr);
+    void WriteProperties(PwPropertyBag &bag) const;
 
 Q_SIGNALS:
     // Raised by NewPage() when it appends a page (the control's NewPage event;
@@ -303,6 +312,9 @@ Q_SIGNALS:
     void PrintFooter(int32_t currentPage, int32_t totalpages);
     void PrintHeader(int32_t currentPage, int32_t totalpages);
     void NeedRefresh();
+    // A property a host keeps in its property bag was set: key is its bag key
+    // ("bottommargin", "zoom", …; "font" for every font attribute but the weight).
+    void propertyChanged(const QString &key);
 
 private:
     std::unique_ptr<PagewrightPrivate> d;

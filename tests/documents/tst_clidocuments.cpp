@@ -1,4 +1,5 @@
-// kvo-cli print, certnums, certdate and authority, run in-process on a temporary database.
+// kvo-cli print, certnums, certdate, authority and preview-settings, run
+// in-process on a temporary database.
 
 #include "DocumentFixture.h"
 #include "ReportFile.h"
@@ -7,6 +8,8 @@
 #include "base/CliVerbs.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 void registerDocumentVerbs();
 
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void batchNamesTrimmed();
     void printTableByName_data();
     void printTableByName();
+    void previewSettings();
 };
 
 void TstCliDocuments::printTableByName_data()
@@ -191,6 +195,49 @@ void TstCliDocuments::authority()
     const Run empty = cli(db, {"authority", " "});
     QCOMPARE(empty.rc, 1);
     QVERIFY(empty.err.contains(QStringLiteral("发证机关不能为空")));
+}
+
+// The preview window's settings kept in the database: shown, stored from a
+// bag file (checked whole first), used by print, forgotten.
+void TstCliDocuments::previewSettings()
+{
+    DocumentFixture f;
+    const QString db = f.conn.databasePath();
+    const auto shown = [&db]() {
+        const Run r = cli(db, {"preview-settings"});
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    };
+    QCOMPARE(shown().value(QStringLiteral("leftmargin")), QJsonValue(567));
+    const QString in = f.file(QStringLiteral("in.json"));
+    const auto given = [&in](const QByteArray &text) {
+        QFile file(in);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+
+    for (const QByteArray &bad : {QByteArray(R"({"leftmargin": "wide", "zoom": 80})"), QByteArray(R"({"margin": 1})"),
+                                  QByteArray(R"({"fontunderline": true})"), QByteArray("{")}) {
+        given(bad);
+        const Run r = cli(db, {"preview-settings", "--bag", in});
+        QVERIFY2(r.rc == 1 && !r.err.isEmpty(), bad.constData());
+    }
+    QCOMPARE(shown().value(QStringLiteral("zoom")), QJsonValue(QJsonValue::Undefined));
+
+    given(R"({"leftmargin": 1000, "printlinetimes": 2, "font": {"name": "黑体", "size": 12}})");
+    const Run stored = cli(db, {"preview-settings", "--bag", in});
+    QVERIFY2(stored.rc == 0, qPrintable(stored.err));
+    QCOMPARE(shown().value(QStringLiteral("printlinetimes")), QJsonValue(2));
+    // A table printout takes the page margins of the control.
+    const QString rpf = f.file(QStringLiteral("num.rpf"));
+    QCOMPARE(cli(db, {"print", "table", "Num", "--rpf", rpf}).rc, 0);
+    const ReportReadResult report = ReportFile::read(rpf);
+    QVERIFY(report.ok);
+    QVERIFY(report.content.pages[0].contains(QStringLiteral("\t\tleftmargin\t1000")));
+    QVERIFY(report.content.pages[1].contains(QStringLiteral("\t\tf\t黑体")));
+
+    QCOMPARE(cli(db, {"preview-settings", "--reset"}).rc, 0);
+    QCOMPARE(shown().value(QStringLiteral("leftmargin")), QJsonValue(567));
+    QCOMPARE(shown().value(QStringLiteral("printlinetimes")), QJsonValue(QJsonValue::Undefined));
 }
 
 void TstCliDocuments::pageLimitWritesNothing()

@@ -69,6 +69,38 @@ private Q_SLOTS:
         QVERIFY(report.content.pages[1].contains(QStringLiteral("\t\tt\t名单")));
     }
 
+    // "bag" is read as a host reads the control's property bag, before the
+    // properties; --bag-out writes the bag after the calls.
+    void propertyBagInAndOut()
+    {
+        const QString bagOut = m_dir.filePath(QStringLiteral("bag.json"));
+        const auto written = [&bagOut] {
+            QFile f(bagOut);
+            return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+        };
+        QCOMPARE(script("{}", {QStringLiteral("--bag-out"), bagOut}).rc, 0);
+        QJsonObject bag = written();
+        QCOMPARE(bag[QStringLiteral("bottommargin")].toInt(), 850);
+        QCOMPARE(bag[QStringLiteral("fontsizemin")].toInt(), 7);
+        QVERIFY(!bag.contains(QStringLiteral("zoom")));
+
+        const QString rpf = m_dir.filePath(QStringLiteral("b.rpf"));
+        const Run r = script(R"({"bag": {"bottommargin": 1000, "zoom": 80, "font": {"name": "黑体", "size": 10.5}},
+            "properties": {"LeftMargin": 700}, "calls": [{"op": "NewPage"}, {"op": "TextOut", "title": "甲"}]})",
+                             {QStringLiteral("--bag-out"), bagOut, QStringLiteral("--rpf"), rpf});
+        QVERIFY2(r.rc == 0, qPrintable(r.err));
+        bag = written();
+        QCOMPARE(bag[QStringLiteral("bottommargin")].toInt(), 1000);
+        QCOMPARE(bag[QStringLiteral("topmargin")].toInt(), 1134); // not in the bag: its read default
+        QCOMPARE(bag[QStringLiteral("leftmargin")].toInt(), 700);
+        QCOMPARE(bag[QStringLiteral("zoom")].toInt(), 80);
+        QCOMPARE(bag[QStringLiteral("font")][QStringLiteral("size")].toDouble(), 10.5);
+        const ReportReadResult report = ReportFile::read(rpf);
+        QVERIFY(report.ok);
+        QVERIFY(report.content.pages[0].contains(QStringLiteral("\t\tbottommargin\t1000")));
+        QVERIFY(report.content.pages[1].contains(QStringLiteral("\t\tf\t黑体")));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -91,6 +123,10 @@ private Q_SLOTS:
         QTest::newRow("a late bad call stops the whole script")
             << QByteArray(R"({"calls": [{"op": "NewPage"}, {"op": "TextOut", "title": "a"}, {"op": "set", "X": 1}]})")
             << QStringLiteral("第3个调用 set: \"X\"");
+        QTest::newRow("unknown bag key") << QByteArray(R"({"bag": {"bottomargin": 9}})")
+                                         << QStringLiteral("bag: \"bottomargin\"");
+        QTest::newRow("bag value of the wrong type") << QByteArray(R"({"bag": {"zoom": true}})")
+                                                     << QStringLiteral("bag: 属性\"zoom\"");
     }
     void refusals()
     {

@@ -1,6 +1,7 @@
 // The preview window and the main window's document commands.
 
 #include "ShellFixture.h"
+#include "TempDatabase.h"
 
 #include "arrange/ExamAdmin.h"
 #include "documents/IssuingAuthority.h"
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void startUpHandsTheControlToExamAdmin();
     void testPrintFromTheLayoutWindow();
     void issuingAuthorityCommand();
+    void settingsSurviveARestart();
 };
 
 void TstPrintPreview::initialSettings()
@@ -122,6 +124,65 @@ void TstPrintPreview::issuingAuthorityCommand()
     f.prompter.pushText(QString());
     f.form->runCommand(QStringLiteral("CertAuthority"));
     QCOMPARE(IssuingAuthority::get(f.form->AppConnection()), QStringLiteral("丙市财政局"));
+}
+
+// The operator's settings of the control are kept in the database; what a
+// document sets for itself is not.
+void TstPrintPreview::settingsSurviveARestart()
+{
+    TempDatabase db;
+    ExamAdmin admin;
+    {
+        PrintPreview w(admin);
+        w.keepSettingsIn(db.conn);
+        Pagewright &p = w.myp();
+        p.setprintlinetimes(1.5f);
+        p.setDrawStyle(2);
+        p.setZoom(75);
+        p.setToolBarvisible(false);
+        p.setFooterFontName(QStringLiteral("黑体"));
+        p.setFooterFontSize(12);
+        p.setTopCellMargin(100);
+        p.setcellrowspace(0.5f);
+        p.setFontSizeMin(6); // the control's default, not the preset's
+        p.setBottomMargin(1000);
+        admin.Printing = true;
+        p.setLeftMargin(0);
+        p.setFontName(QStringLiteral("黑体"));
+        admin.Printing = false;
+        QCoreApplication::processEvents();
+    }
+    db.conn.close();
+    Connection reopened;
+    reopened.setConnectionString(QStringLiteral("Data Source=") + db.path);
+    reopened.open();
+    PrintPreview w(admin);
+    w.keepSettingsIn(reopened);
+    const Pagewright &p = w.myp();
+    QCOMPARE(p.printlinetimes(), 1.5f);
+    QCOMPARE(p.DrawStyle(), 2);
+    QCOMPARE(p.Zoom(), int16_t(75));
+    QVERIFY(!p.ToolBarvisible());
+    QCOMPARE(p.FooterFontName(), QStringLiteral("黑体"));
+    QCOMPARE(p.FooterFontSize(), int16_t(12));
+    QCOMPARE(p.TopCellMargin(), int16_t(100));
+    QCOMPARE(p.cellrowspace(), 0.5f);
+    QCOMPARE(p.FontSizeMin(), 6.0f);
+    QCOMPARE(p.BottomMargin(), int16_t(1000));
+    // The rest as the preset has it.
+    QCOMPARE(p.LeftMargin(), int16_t(567));
+    QCOMPARE(p.FontName(), QStringLiteral("宋体"));
+    QCOMPARE(p.BottomCellMargin(), int16_t(50));
+    QCOMPARE(p.PaperSize(), int16_t(9));
+
+    // A setting the database does not take is not passed over in silence.
+    ScriptedPrompter prompter;
+    PrompterGuard guard(&prompter);
+    reopened.close();
+    w.myp().setZoom(90);
+    QCoreApplication::processEvents();
+    QCOMPARE(prompter.messages().size(), 1);
+    QVERIFY(prompter.messages().first().startsWith(QStringLiteral("打印预览的设置没有保存：")));
 }
 
 QTEST_MAIN(TstPrintPreview)
