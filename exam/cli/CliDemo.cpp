@@ -38,7 +38,7 @@ struct Session
     QString fileStem;     // its files: batch1-tickets.pdf, ...
     int examinees;
     QDate days[2];
-    bool mixed;           // mixed arrangement (after 乱序) or not
+    bool mixed;           // mixed arrangement or not (no 乱序: its order is chance, the demo's is not)
     QString markBatch;    // "" when its marks are not back yet
 };
 
@@ -361,12 +361,11 @@ private:
                   && step(s.batch + QStringLiteral("：导入报名数据"),
                           [&] { return registrations(s, regFile) && verb(QStringLiteral("import"), QStringList{QStringLiteral("reg")} + batch + QStringList{regFile}); })
                   && step(s.batch + QStringLiteral("：自动编排考号"), [&] { return verb(QStringLiteral("numbers"), batch); })
-                  && step(s.batch + (s.mixed ? QStringLiteral("：乱序，自动编排混合考试教室及时间")
+                  && step(s.batch + (s.mixed ? QStringLiteral("：自动编排混合考试教室及时间")
                                              : QStringLiteral("：自动编排非混合考试教室及时间")),
                           [&] {
                               return verb(QStringLiteral("arrange"),
-                                          batch + (s.mixed ? QStringList{QStringLiteral("--mixed"), QStringLiteral("--shuffle")}
-                                                           : QStringList{QStringLiteral("--non-mixed")}));
+                                          batch + QStringList{s.mixed ? QStringLiteral("--mixed") : QStringLiteral("--non-mixed")});
                           })
                   && step(s.batch + QStringLiteral("：准考证、签到表、门贴"),
                           [&] {
