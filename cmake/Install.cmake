@@ -20,7 +20,7 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/shipped/ DESTINATION ${KVO_SHARE_DIR})
 get_target_property(_kvo_qmake Qt6::qmake IMPORTED_LOCATION)
 execute_process(COMMAND ${_kvo_qmake} -query QT_INSTALL_TRANSLATIONS
     OUTPUT_VARIABLE _kvo_qt_translations OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-install(FILES ${_kvo_qt_translations}/qtbase_zh_CN.qm ${_kvo_qt_translations}/qt_zh_CN.qm
+install(FILES ${_kvo_qt_translations}/qtbase_zh_CN.qm
     DESTINATION ${KVO_SHARE_DIR}/translations OPTIONAL)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/examora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/examora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -83,12 +83,17 @@ private:
     bool m_failed = false;
 };
 
-PrintPreview *previewWindow()
+// Runs a print command and photographs the preview window it shows.
+void previewed(MainForm &form, const QString &command, Shots &shots, const QString &name)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = qobject_cast<PrintPreview *>(w); p && p->isVisible())
-            return p;
-    return nullptr;
+    form.runCommand(command);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *p = qobject_cast<PrintPreview *>(w); p && p->isVisible()) {
+            p->setGeometry(0, 0, 1100, 780);
+            shots.take(p, name);
+            p->close();
+        }
+    }
 }
 
 // Opens an existing batch through its dialog's "现存" tab.
@@ -154,24 +159,14 @@ int main(int argc, char **argv)
     shots.menu(form, MenuName::AutoArrange, QStringLiteral("menu-autoarrange"));
     shots.menu(form, MenuName::PrintData0, QStringLiteral("menu-print"));
 
-    form.runCommand(Cmd::PrintAdmissionTicket);
-    if (PrintPreview *p = previewWindow()) {
-        p->setGeometry(0, 0, 1100, 780);
-        shots.take(p, QStringLiteral("preview-tickets"));
-        p->close();
-    }
+    previewed(form, Cmd::PrintAdmissionTicket, shots, QStringLiteral("preview-tickets"));
 
     openBatch(form, OpenMarkForm(&form), kMarkBatch, nullptr, {});
     shots.take(&form, QStringLiteral("mark"));
     form.MarkView_Click();
     shots.take(&form, QStringLiteral("markview"));
     shots.menu(form, MenuName::PrintData1, QStringLiteral("menu-print-markview"));
-    form.runCommand(Cmd::PrintCertification1);
-    if (PrintPreview *p = previewWindow()) {
-        p->setGeometry(0, 0, 1100, 780);
-        shots.take(p, QStringLiteral("preview-cert"));
-        p->close();
-    }
+    previewed(form, Cmd::PrintCertification1, shots, QStringLiteral("preview-cert"));
     Shots::settle();
     // Nothing was changed; close without questions.
     for (DataWindow *w : form.dataWindows())
