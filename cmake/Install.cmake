@@ -35,6 +35,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 # Not linked but needed: the window system plugin, the Chinese dialogs and
 # the fonts the documents are drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
