@@ -28,12 +28,13 @@ private Q_SLOTS:
     void filesInPlace();
     void libraryAndHeaders();
     void firstRunGetsTheShippedDatabase();
+    void firstRunWithoutADataFolder();
     void templatesFound_data();
     void templatesFound();
     void programStarts();
 
 private:
-    Run installed(const QString &program, const QStringList &args);
+    Run installed(const QString &program, const QStringList &args, const QString &dataHome = {});
     QString prefix(const QString &path) const { return m_prefix.filePath(path); }
 
     QTemporaryDir m_prefix;
@@ -51,11 +52,11 @@ void TstInstall::initTestCase()
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
 }
 
-Run TstInstall::installed(const QString &program, const QStringList &args)
+Run TstInstall::installed(const QString &program, const QStringList &args, const QString &dataHome)
 {
     // As a user of the installed program: their own data folder, nothing of the build on the paths.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.isEmpty() ? m_home.path() : dataHome);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("LD_LIBRARY_PATH"));
     QProcess p;
@@ -121,6 +122,21 @@ void TstInstall::firstRunGetsTheShippedDatabase()
     QCOMPARE(f.readAll(), shipped);
     const Run check = installed(QStringLiteral("kvo-cli"), {QStringLiteral("check")});
     QVERIFY2(check.rc == 0 && check.out.contains(userDb), qPrintable(check.out + check.err));
+}
+
+void TstInstall::firstRunWithoutADataFolder()
+{
+    // The data folder cannot be made (a file stands in its way): the verb
+    // says which copy failed and leaves nothing behind.
+    const QString blocker = m_work.filePath(QStringLiteral("not-a-folder"));
+    QFile f(blocker);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    const Run r = installed(QStringLiteral("kvo-cli"), {QStringLiteral("authority")}, blocker + QStringLiteral("/data"));
+    QCOMPARE(r.rc, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("share/examora/Data.KVO")) && r.err.contains(QStringLiteral("not-a-folder/data")),
+             qPrintable(r.err));
+    QCOMPARE(QFileInfo(blocker).size(), 0);
 }
 
 void TstInstall::templatesFound_data()
