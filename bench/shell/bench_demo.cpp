@@ -28,7 +28,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "demo failed: %s\n", p.readAllStandardError().constData());
             return 1;
         }
-        std::printf("demo%s: %.2f s\n", small ? " --small" : " (520 + 380 examinees, 13 documents as PDF and report)",
+        std::printf("demo%s: %.2f s\n", small ? " --small" : " (520 + 380 examinees, 12 documents as PDF and report file)",
                     t.elapsed() / 1000.0);
     }
     rusage u{};

@@ -108,7 +108,7 @@ public:
         }
     }
 
-    // A mark out of 100, most between 50 and 95.
+    // A mark from 30 to 100, most between 50 and 80.
     int mark() { return std::min(100, 30 + below(36) + below(36)); }
 
 private:
@@ -250,7 +250,7 @@ private:
                        [&] {
                            return verb(QStringLiteral("rooms"), {QStringLiteral("init"), QStringLiteral("--seats"),
                                                                  QString::number(kCentres[0].seats)})
-                                  && typed(QStringLiteral("大试室的人数"), [](Connection &c) {
+                                  && typed(QStringLiteral("各考点试室的人数"), [](Connection &c) {
                                          for (const Centre &centre : kCentres)
                                              c.execute(QStringLiteral("update Room set 试室人数=? where 考点编号=?"),
                                                        {centre.seats, QString::fromUtf16(centre.code)});

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void documentsWritten();
     void sameEveryRun();
     void keepsAnExistingDatabase();
+    void folderThatCannotBeMade();
 
 private:
     int count(const QString &sql) { return m_db.scalar(sql).toInt(); }
@@ -209,6 +210,18 @@ void TstDemo::keepsAnExistingDatabase()
     QCOMPARE(r.rc, 1);
     QVERIFY2(r.err.contains(QStringLiteral("已存在")), qPrintable(r.err));
     QCOMPARE(count(QStringLiteral("select count(*) from Reg")), before);
+}
+
+void TstDemo::folderThatCannotBeMade()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Run r = demo(blocker.fileName() + QStringLiteral("/demo"));
+    QCOMPARE(r.rc, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("无法建立文件夹")), qPrintable(r.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("file")});
 }
 
 QTEST_GUILESS_MAIN(TstDemo)
