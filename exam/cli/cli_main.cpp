@@ -15,6 +15,7 @@
 // --- verb registrations (one line per area) ---
 void registerArrangeVerbs();
 void registerDbVerbs();
+void registerDemoVerbs();
 void registerDocumentVerbs();
 void registerFileVerbs();
 void registerReportVerbs();
@@ -25,6 +26,7 @@ static void registerAllVerbs()
     // --- verb register calls ---
     registerArrangeVerbs();
     registerDbVerbs();
+    registerDemoVerbs();
     registerDocumentVerbs();
     registerFileVerbs();
     registerReportVerbs();

@@ -4,12 +4,15 @@
 #include "DbLog.h"
 #include "SqlName.h"
 #include "Statement.h"
+#include "base/ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -34,9 +37,38 @@ QString schemaSql()
     return QString::fromUtf8(f.readAll());
 }
 
+namespace {
+const QString kFileName = QStringLiteral("Data.KVO");
+} // namespace
+
+QString userDatabasePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/examora/")
+           + kFileName;
+}
+
 QString programDatabasePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Data.KVO");
+    // Installed, the program's folder is no place for the operator's data:
+    // the shipped file lies in the shared folder and each user works on a copy.
+    return ProgramFiles::foundInSharedFolder(kFileName) ? userDatabasePath() : ProgramFiles::find(kFileName);
+}
+
+QString provideProgramDatabase()
+{
+    const QString path = programDatabasePath();
+    if (!ProgramFiles::foundInSharedFolder(kFileName) || QFileInfo::exists(path))
+        return {};
+    const QString shipped = ProgramFiles::find(kFileName);
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !QFile::copy(shipped, part)
+        || !QFile::setPermissions(part, QFile::permissions(part) | QFile::WriteOwner | QFile::ReadOwner)
+        || !QFile::rename(part, path)) {
+        QFile::remove(part);
+        return QStringLiteral("无法把随程序提供的数据库文件“%1”复制为“%2”").arg(shipped, path);
+    }
+    return {};
 }
 
 namespace {
@@ -360,6 +392,11 @@ QString examine(Connection &c, const QString &shownName, IntegrityCheck how, QSt
 OpenResult openProgramDatabase(const QString &given)
 {
     OpenResult r;
+    if (given.isEmpty()) {
+        r.error = provideProgramDatabase();
+        if (!r.error.isEmpty())
+            return r;
+    }
     const QString path = QFileInfo(given.isEmpty() ? programDatabasePath() : given).absoluteFilePath();
     if (!QFileInfo(path).isFile()) {
         r.error = QStringLiteral("找不到数据库文件“%1”").arg(path);

@@ -52,15 +52,27 @@ struct OpenResult
     bool ok() const { return connection != nullptr; }
 };
 
-// Start-up: opens the given file (default: Data.KVO beside the executable)
-// read-write without ever creating it, and verifies it (quick integrity
+// Start-up: opens the given file (default: programDatabasePath(), which
+// provideProgramDatabase() gives its first copy) read-write without ever
+// creating it, and verifies it (quick integrity
 // check, exact schema; an older shipped version is upgraded). A missing,
 // empty, truncated, damaged or foreign file gives an error naming the file;
 // it is not written.
 OpenResult openProgramDatabase(const QString &path = {});
 
-// The path of the program's Data.KVO (beside the executable).
+// The path of the program's Data.KVO: beside the executable (a build
+// folder, a copy of the program folder); when the program runs installed
+// (the shipped file found only in the shared folder, base/ProgramFiles.h),
+// the user's own file, userDatabasePath().
 QString programDatabasePath();
+
+// ~/.local/share/examora/Data.KVO (the desktop's data folder of the user).
+QString userDatabasePath();
+
+// When the program runs installed and the user has no Data.KVO yet: copies
+// the shipped one there (whole or not at all). "" on success or when
+// nothing is to be done; otherwise why not, naming both files.
+QString provideProgramDatabase();
 
 // Writes a fresh copy of the shipped database (schema and preset rows) to
 // path. Refuses to overwrite an existing file. Throws DbError.

@@ -21,6 +21,8 @@ target_link_libraries(kvo-spreadsheet-templates PRIVATE kvocore)
 set(_kvo_templates_stamp ${CMAKE_BINARY_DIR}/bin/.spreadsheet-templates.stamp)
 add_custom_command(OUTPUT ${_kvo_templates_stamp}
     COMMAND kvo-spreadsheet-templates ${CMAKE_BINARY_DIR}/bin
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/shipped
+    COMMAND kvo-spreadsheet-templates ${CMAKE_BINARY_DIR}/shipped
     COMMAND ${CMAKE_COMMAND} -E touch ${_kvo_templates_stamp}
     DEPENDS kvo-spreadsheet-templates
     COMMENT "Writing the spreadsheet import templates")

@@ -12,7 +12,10 @@
 #include "BatchInfo.h"
 #include "ExamSysExport.h"
 #include "base/CliVerbs.h"
+#include "base/ProgramFiles.h"
+#include "base/SaveWhole.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -189,6 +192,37 @@ int restoreVerb(CliContext &ctx)
     return 0;
 }
 
+// "下载导入模板" without the save dialog: the template that comes with the
+// program for a table, written to OUT.
+int templateVerb(CliContext &ctx)
+{
+    const std::optional<TableArg> table = ctx.args.size() == 2 ? tableArg(ctx.args.first()) : std::nullopt;
+    const SpreadsheetImportList *list = table ? spreadsheetImportList(table->tableName) : nullptr;
+    if (!list || !list->hasTemplate) {
+        ctx.err << "usage: kvo-cli template TABLE OUT.xls\n  TABLE: a table whose window offers 下载导入模板: ";
+        QStringList names;
+        for (const SpreadsheetImportList &l : spreadsheetImportLists())
+            if (l.hasTemplate)
+                names << SqlName::unquoted(l.tableName).toLower();
+        ctx.err << names.join(QStringLiteral(", ")) << "\n";
+        return 2;
+    }
+    const QString path = ProgramFiles::find(spreadsheetTemplateName(list->tableName));
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        ctx.err << "找不到导入模板“" << path << "”\n";
+        return 1;
+    }
+    const QByteArray bytes = source.readAll();
+    QString error;
+    if (!saveWhole(ctx.args.at(1), [&](QIODevice &f) { return f.write(bytes) == bytes.size(); }, &error)) {
+        ctx.err << error << "\n";
+        return 1;
+    }
+    ctx.out << "已成功保存！\n";
+    return 0;
+}
+
 } // namespace
 
 void registerFileVerbs()
@@ -201,6 +235,9 @@ void registerFileVerbs()
                    QStringLiteral("writes a table, a batch, or (TABLE examsys) a batch in the examination "
                                   "system's fourteen columns to a new workbook"),
                    exportVerb});
+    CliVerbs::add({QStringLiteral("template"), QStringLiteral("template TABLE OUT.xls"),
+                   QStringLiteral("下载导入模板: writes the import template that comes with the program for a table"),
+                   templateVerb});
     CliVerbs::add({QStringLiteral("backup"), QStringLiteral("--db FILE backup OUT.KVO"),
                    QStringLiteral("writes a consistent copy of the database file"), backupVerb});
     CliVerbs::add({QStringLiteral("restore"), QStringLiteral("--db FILE restore IN.KVO"),

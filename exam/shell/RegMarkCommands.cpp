@@ -5,6 +5,7 @@
 #include "arrange/ExamAdmin.h"
 #include "db/Connection.h"
 #include "db/SpreadsheetTemplates.h"
+#include "base/ProgramFiles.h"
 #include "windows/BatchDialog.h"
 #include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
@@ -56,8 +57,7 @@ void wireRegMarkCommands(MainForm &form)
         DataWindow *w = form.activeDataWindow();
         if (!w)
             return;
-        const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                             + spreadsheetTemplateName(w->ExamGrid1().TableName());
+        const QString path = ProgramFiles::find(spreadsheetTemplateName(w->ExamGrid1().TableName()));
         if (!QFileInfo(path).isFile()) {
             exportActive(form);
             return;

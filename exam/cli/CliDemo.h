@@ -1,0 +1,4 @@
+#pragma once
+
+// kvo-cli demo: a demonstration database and its documents.
+void registerDemoVerbs();
