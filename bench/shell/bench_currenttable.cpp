@@ -15,6 +15,7 @@
 #include "db/DataFile.h"
 #include "grid/FlexGrid.h"
 #include "shell/MainForm.h"
+#include "windows/PrintPreview.h"
 #include "windows/RegForm.h"
 
 #include "arrange/ExamAdmin.h"
@@ -101,26 +102,30 @@ int runOne(int rows)
             firstPage = ms(clock);
     });
     ticker.start();
+    const double cpu0 = cpuMs();
     clock.start();
     form.runCommand(Cmd::PrintCurrentTable);
     // The preview draws its first page as soon as the window runs again.
     QApplication::processEvents();
     const double done = ms(clock);
+    const double cpu = cpuMs() - cpu0;
     longestStall = std::max(longestStall, done - lastTick);
     ticker.stop();
 
     const QStringList said = prompter.messages();
-    out << "registration window of " << rows << " rows (" << w->Grid1()->cols() - 1 << " columns):\n";
-    if (said.isEmpty()) {
-        out << "  printed: " << myp.GetPages() << " pages\n";
-        out << "  command to the preview's first page: " << qRound(done) << " ms";
-        if (firstPage >= 0)
-            out << " (page 1 recorded after " << qRound(firstPage) << " ms)";
-        out << "\n";
-    } else {
-        out << "  refused after " << qRound(done) << " ms: " << said.join(QStringLiteral(" | ")).replace(u'\r', u' ')
-            << "\n";
+    QString preview = QStringLiteral("not shown");
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<PrintPreview *>(top) && top->isVisible())
+            preview = QStringLiteral("“%1”").arg(top->windowTitle());
     }
+    out << "registration window of " << rows << " rows (" << w->Grid1()->cols() - 1 << " columns):\n";
+    out << "  command to its end (the preview's first page): " << qRound(done) << " ms, " << qRound(cpu)
+        << " ms processor";
+    if (firstPage >= 0)
+        out << "; page 1 recorded after " << qRound(firstPage) << " ms";
+    out << "\n  pages: " << myp.GetPages() << ", preview " << preview << "\n";
+    if (!said.isEmpty())
+        out << "  told: " << said.join(QStringLiteral(" | ")).replace(u'\r', u' ') << "\n";
     out << "  longest time the window answered no events: " << qRound(longestStall) << " ms\n";
     out << "  peak memory: " << qRound(before) << " MB with the window open, " << qRound(peakRssMb())
         << " MB after the command\n";

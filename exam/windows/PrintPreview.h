@@ -22,7 +22,8 @@ public:
     // brings it to the front and clears what it said of the last document.
     void showForDocument();
     // After a document routine: a document cut short at the page limit is
-    // not presented as complete (title and status line say so).
+    // not presented as complete (title and status line say so); a refused
+    // one leaves the window as it was before the command.
     void documentEnded(DocumentOutcome outcome);
 
 protected:
@@ -34,4 +35,5 @@ private:
     Pagewright *m_myp;
     QLabel *m_status;
     bool m_shownOnce = false;
+    bool m_shownBefore = false; // visible when the last document began
 };
