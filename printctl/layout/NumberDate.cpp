@@ -30,6 +30,12 @@ bool pwIsNumber(const QString &text)
         return false;
     if (s.startsWith(u'+'))
         s.remove(0, 1);
+    // A letter other than those of an exponent, "inf" and "nan" makes no
+    // number in any locale: most texts of a table are told at once.
+    for (const QChar ch : std::as_const(s)) {
+        if (ch.isLetter() && !QStringView(u"eEinfaINFA").contains(ch))
+            return false;
+    }
     // Asked for every cell of a table: the locales are looked up once, the
     // user's by its name, since the system locale asks the system for its
     // separators on every use.
