@@ -7,6 +7,7 @@
 // Prints figures; run offscreen: QT_QPA_PLATFORM=offscreen bench_currenttable [rows]
 // Without rows it runs itself once for each size, so each has its own peak.
 
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "base/CommandNames.h"
 #include "base/Prompter.h"
@@ -35,27 +36,24 @@ namespace {
 
 void fill(const QString &path, int rows)
 {
-    Connection c;
-    c.setConnectionString(QStringLiteral("Data Source=") + path);
-    c.open();
-    Transaction t(c);
-    const QString sql = QStringLiteral(
-        "insert into Reg(报名批次名称,序号,准考证号,身份证号,姓名,性别,会计基础,财经法规与会计职业道德,报名点名称,"
-        "考点编号,考点名称,考点地址,考点教室,座位号,考试日期,考试时间) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (int i = 0; i < rows; ++i) {
-        const int room = i / 30;
-        c.execute(sql, {QStringLiteral("甲"), double(i + 1), QStringLiteral("%1").arg(100000000 + i),
-                        QStringLiteral("44010619900101%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
-                        QStringLiteral("考生%1").arg(i), i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
-                        i % 3 ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("1"),
-                        QStringLiteral("报名点%1").arg(i % 40), QStringLiteral("%1").arg(room / 40 % 12, 2, 10, QLatin1Char('0')),
-                        QStringLiteral("第%1中学").arg(room / 40 % 12 + 1), QStringLiteral("人民路%1号").arg(room / 40 % 12 + 100),
-                        QStringLiteral("%1").arg(room % 40 + 1, 3, 10, QLatin1Char('0')),
-                        QStringLiteral("%1").arg(i % 30 + 1, 2, 10, QLatin1Char('0')),
-                        QStringLiteral("2026-05-%1").arg(1 + room / 480 % 3, 2, 10, QLatin1Char('0')),
-                        QStringLiteral("09:00-10:30")});
-    }
-    t.commit();
+    fillDatabase(path, [&](Connection &c) {
+        const QString sql = QStringLiteral(
+            "insert into Reg(报名批次名称,序号,准考证号,身份证号,姓名,性别,会计基础,财经法规与会计职业道德,报名点名称,"
+            "考点编号,考点名称,考点地址,考点教室,座位号,考试日期,考试时间) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (int i = 0; i < rows; ++i) {
+            const int room = i / 30;
+            c.execute(sql, {QStringLiteral("甲"), double(i + 1), QStringLiteral("%1").arg(100000000 + i),
+                            QStringLiteral("44010619900101%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                            QStringLiteral("考生%1").arg(i), i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
+                            i % 3 ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("1"),
+                            QStringLiteral("报名点%1").arg(i % 40), QStringLiteral("%1").arg(room / 40 % 12, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("第%1中学").arg(room / 40 % 12 + 1), QStringLiteral("人民路%1号").arg(room / 40 % 12 + 100),
+                            QStringLiteral("%1").arg(room % 40 + 1, 3, 10, QLatin1Char('0')),
+                            QStringLiteral("%1").arg(i % 30 + 1, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("2026-05-%1").arg(1 + room / 480 % 3, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("09:00-10:30")});
+        }
+    });
 }
 
 double ms(const QElapsedTimer &t)
