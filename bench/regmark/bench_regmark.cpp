@@ -2,6 +2,7 @@
 // line on a cursor move, sorting by a column, shuffling, saving with
 // renumbering. Prints milliseconds.
 
+#include "BenchDatabase.h"
 #include "db/Connection.h"
 #include "db/DataFile.h"
 #include "grid/ExamGrid.h"
@@ -23,21 +24,18 @@ namespace {
 
 void fill(const QString &path, int rows)
 {
-    Connection c;
-    c.setConnectionString(QStringLiteral("Data Source=") + path);
-    c.open();
-    Transaction t(c);
-    const QStringList names{QStringLiteral("张伟"), QStringLiteral("王芳"), QStringLiteral("李娜"),
-                            QStringLiteral("刘洋"), QStringLiteral("陈静")};
-    QRandomGenerator gen(7);
-    for (int i = 0; i < rows; ++i)
-        c.execute(QStringLiteral("insert into Reg(ID,报名批次名称,序号,身份证号,姓名,性别,会计基础,财经法规与会计职业道德,报名点名称) "
-                                 "values(?,?,?,?,?,?,?,'1',?)"),
-                  {i + 1, QStringLiteral("2026春"), i + 1, QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0')),
-                   names.at(gen.bounded(names.size())), gen.bounded(2) ? QStringLiteral("男") : QStringLiteral("女"),
-                   gen.bounded(3) ? QStringLiteral("1") : QStringLiteral("0"),
-                   QStringLiteral("报名点%1").arg(gen.bounded(20))});
-    t.commit();
+    fillDatabase(path, [&](Connection &c) {
+        const QStringList names{QStringLiteral("张伟"), QStringLiteral("王芳"), QStringLiteral("李娜"),
+                                QStringLiteral("刘洋"), QStringLiteral("陈静")};
+        QRandomGenerator gen(7);
+        for (int i = 0; i < rows; ++i)
+            c.execute(QStringLiteral("insert into Reg(ID,报名批次名称,序号,身份证号,姓名,性别,会计基础,财经法规与会计职业道德,报名点名称) "
+                                     "values(?,?,?,?,?,?,?,'1',?)"),
+                      {i + 1, QStringLiteral("2026春"), i + 1, QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0')),
+                       names.at(gen.bounded(names.size())), gen.bounded(2) ? QStringLiteral("男") : QStringLiteral("女"),
+                       gen.bounded(3) ? QStringLiteral("1") : QStringLiteral("0"),
+                       QStringLiteral("报名点%1").arg(gen.bounded(20))});
+    });
 }
 
 } // namespace

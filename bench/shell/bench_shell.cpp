@@ -3,6 +3,7 @@
 // (menus rebuilt, batch default issued, status line counted, grid redrawn).
 // Prints figures; run offscreen: QT_QPA_PLATFORM=offscreen bench_shell [rows]
 
+#include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "db/Common.h"
 #include "db/Connection.h"
@@ -29,23 +30,20 @@ namespace {
 
 void fill(const QString &path, int rows)
 {
-    Connection c;
-    c.setConnectionString(QStringLiteral("Data Source=") + path);
-    c.open();
-    Transaction t(c);
-    const QString sql = QStringLiteral(
-        "insert into Reg(报名批次名称,序号,准考证号,身份证号,姓名,性别,会计基础,财经法规与会计职业道德,报名点名称,"
-        "考点编号,考试日期) values(?,?,?,?,?,?,?,?,?,?,?)");
-    for (const QString &batch : {QStringLiteral("甲"), QStringLiteral("乙")}) {
-        for (int i = 0; i < rows; ++i) {
-            c.execute(sql, {batch, double(i + 1), QStringLiteral("%1").arg(100000000 + i), QStringLiteral("44010619900101%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
-                            QStringLiteral("考生%1").arg(i), i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
-                            i % 3 ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("1"),
-                            QStringLiteral("报名点%1").arg(i % 40), QStringLiteral("%1").arg(i % 12, 2, 10, QLatin1Char('0')),
-                            QStringLiteral("2026-05-%1").arg(1 + i % 3, 2, 10, QLatin1Char('0'))});
+    fillDatabase(path, [&](Connection &c) {
+        const QString sql = QStringLiteral(
+            "insert into Reg(报名批次名称,序号,准考证号,身份证号,姓名,性别,会计基础,财经法规与会计职业道德,报名点名称,"
+            "考点编号,考试日期) values(?,?,?,?,?,?,?,?,?,?,?)");
+        for (const QString &batch : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+            for (int i = 0; i < rows; ++i) {
+                c.execute(sql, {batch, double(i + 1), QStringLiteral("%1").arg(100000000 + i), QStringLiteral("44010619900101%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                                QStringLiteral("考生%1").arg(i), i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
+                                i % 3 ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("1"),
+                                QStringLiteral("报名点%1").arg(i % 40), QStringLiteral("%1").arg(i % 12, 2, 10, QLatin1Char('0')),
+                                QStringLiteral("2026-05-%1").arg(1 + i % 3, 2, 10, QLatin1Char('0'))});
+            }
         }
-    }
-    t.commit();
+    });
 }
 
 double ms(QElapsedTimer &t)

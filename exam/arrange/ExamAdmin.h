@@ -25,6 +25,7 @@ enum class DocumentOutcome {
     Empty,      // nothing to print ("没有数据可以打印!" or no certificate layout)
     Cancelled,  // the preview window was closed while the pages were made
     PageLimit,  // the document reached the control's page limit and was cut short
+    Refused,    // it would pass the page limit: nothing was drawn, the operator was told
 };
 
 // The one arrangement object of the run (ExamAdmin1, owned by the main

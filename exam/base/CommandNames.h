@@ -113,6 +113,7 @@ inline const QString Tool4 = QStringLiteral("Tool4"); // mark view
 inline const QString Tool5 = QStringLiteral("Tool5"); // certificate page
 inline const QString PrintData0 = QStringLiteral("PrintData0"); // registration
 inline const QString PrintData1 = QStringLiteral("PrintData1"); // mark view
+inline const QString PrintData2 = QStringLiteral("PrintData2"); // every other data window
 inline const QString Help = QStringLiteral("Help");
 } // namespace MenuName
 

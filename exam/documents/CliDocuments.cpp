@@ -166,7 +166,7 @@ int printVerb(CliContext &ctx)
                 : what == u"cert2"       ? admin.PrintCertification2(view.grid)
                                          : admin.PrintMarkSlips(view.grid);
         }
-        if (outcome == DocumentOutcome::PageLimit) {
+        if (outcome == DocumentOutcome::PageLimit || outcome == DocumentOutcome::Refused) {
             ctx.err << DocumentRules::pageLimitText() << "：没有写出文件。\n";
             return 1;
         }

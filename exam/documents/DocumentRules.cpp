@@ -9,6 +9,10 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace DocumentRules {
 
 QString fieldText(const RecordSet &rs, const QString &name)
@@ -57,6 +61,30 @@ QString pageLimitMessage(int printed)
 QString pageLimitStatus()
 {
     return QStringLiteral("文档不完整：只有前%1页，超出了本程序可打印的页数。请按考点或试室筛选后分批打印。").arg(MaxPages);
+}
+
+int leastTablePages(int dataRows, float rowHeight, float headerHeight, float pageHeight, float tableWidth,
+                    float pageWidth)
+{
+    if (dataRows <= 0)
+        return 0;
+    if (rowHeight <= 0 || pageWidth <= 0)
+        return 1;
+    // Every page repeats the header row; the first also holds the title, so
+    // no page takes more rows than a page below the header has room for,
+    // and no column page more than a page width of columns.
+    const int rowsPerPage = std::max(1, int(std::floor((pageHeight - headerHeight) / rowHeight)));
+    const double rowPages = std::ceil(double(dataRows) / rowsPerPage);
+    const double columnPages = std::max(1.0, std::ceil(double(tableWidth) / double(pageWidth)));
+    return int(std::min(rowPages * columnPages, double(INT_MAX)));
+}
+
+QString tableBeyondLimitMessage(int leastPages)
+{
+    return pageLimitText() + QStringLiteral("（%1页）：这张表格至少要打印%2页，没有打印。\r"
+                                            "请先用“筛选”选出一部分行，再分批打印。")
+                                 .arg(MaxPages)
+                                 .arg(leastPages);
 }
 
 QString signInTitle(const RecordSet &rs)

@@ -40,6 +40,14 @@ inline QString pageLimitText()
 // What the operator is told when a document stopped at the page limit with
 // `printed` examinees on its pages: the limit and what to do instead.
 QString pageLimitMessage(int printed);
+// The fewest pages a table of one-line rows can take when it is printed with
+// its header row on every page and in column pages: a page takes no more rows
+// than fit below the header, a column page no more than a page width.
+int leastTablePages(int dataRows, float rowHeight, float headerHeight, float pageHeight, float tableWidth,
+                    float pageWidth);
+// What the operator is told when a table would need leastPages, more than a
+// document may have: the limit, and to print a filtered part at a time.
+QString tableBeyondLimitMessage(int leastPages);
 // The preview's word for a document cut short at the page limit.
 QString pageLimitStatus();
 inline QString noDataText()

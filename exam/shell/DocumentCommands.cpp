@@ -56,8 +56,8 @@ PrintPreview *wireDocumentCommands(MainForm &form)
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintSignatureTable1(g); }));
     wire(form, Cmd::PrintSignatureTable2, reg, Save::AskedFirst,
          previewed(*preview, [](ExamAdmin &a, ExamGrid &g) { return a.PrintSignatureTable2(g); }));
-    // The rows the active batch window shows, titled with its caption.
-    wire(form, Cmd::PrintCurrentTable, reg + QLatin1Char('|') + view, Save::NotAsked,
+    // The rows the active data window shows, titled with its caption.
+    wire(form, Cmd::PrintCurrentTable, GridCommands::AnyTable, Save::NotAsked,
          previewed(*preview, [f = &form](ExamAdmin &a, ExamGrid &g) {
              const DataWindow *w = f->activeDataWindow();
              return a.PrintCurrentTable(g, w ? w->windowTitle() : g.TableName());

@@ -15,7 +15,7 @@ ExamGrid *activeGridOf(MainForm &form, const QString &tableNames)
         return nullptr;
     const QString shown = w->ExamGrid1().TableName();
     for (const QString &wanted : tableNames.split(QLatin1Char('|'))) {
-        if (SqlName::same(shown, wanted))
+        if (wanted == AnyTable || SqlName::same(shown, wanted))
             return &w->ExamGrid1();
     }
     return nullptr;

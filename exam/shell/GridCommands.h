@@ -12,6 +12,9 @@ class MainForm;
 // window's command table.
 namespace GridCommands {
 
+// Stands for every table in tableNames: a command for any data window.
+inline const QString AnyTable = QStringLiteral("*");
+
 // The active window's grid when it shows one of tableNames ("|" between
 // them; brackets and case ignored), else nullptr: the commands of one window
 // must never draw, rebuild or renumber another window's rows.

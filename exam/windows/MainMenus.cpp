@@ -15,7 +15,7 @@ namespace {
 
 const QStringList kToolMenus{MenuName::Tool0, MenuName::Tool1, MenuName::Tool2,
                              MenuName::Tool3, MenuName::Tool4, MenuName::Tool5};
-const QStringList kPrintMenus{MenuName::PrintData0, MenuName::PrintData1};
+const QStringList kPrintMenus{MenuName::PrintData0, MenuName::PrintData1, MenuName::PrintData2};
 // Menus and buttons for adding, removing, clearing and pasting rows.
 const QStringList kEditingNames{Cmd::Add, Cmd::Del, Cmd::Clear, Cmd::Paste};
 // The menus a data window brings and takes away.
@@ -29,17 +29,18 @@ QStringList toolMenusFor(const QString &tableName)
 {
     if (tableName == Table::Reg)
         return {MenuName::Tool0, MenuName::PrintData0};
-    if (tableName == Table::Room)
-        return {MenuName::Tool1};
-    if (tableName == Table::Time)
-        return {MenuName::Tool2};
-    if (tableName == Table::Num)
-        return {MenuName::Tool3};
     if (tableName == Table::MarkReg)
         return {MenuName::Tool4, MenuName::PrintData1};
+    // Every other data window prints the table it shows.
+    if (tableName == Table::Room)
+        return {MenuName::Tool1, MenuName::PrintData2};
+    if (tableName == Table::Time)
+        return {MenuName::Tool2, MenuName::PrintData2};
+    if (tableName == Table::Num)
+        return {MenuName::Tool3, MenuName::PrintData2};
     if (tableName == Table::CertPrt)
-        return {MenuName::Tool5};
-    return {};
+        return {MenuName::Tool5, MenuName::PrintData2};
+    return {MenuName::PrintData2};
 }
 
 // The named entry, or null after reporting an unknown name.
@@ -178,8 +179,10 @@ void MainMenus::buildMenuBar()
     addItem(print1, QStringLiteral("单科合格证"), Cmd::PrintCertification1);
     addItem(print1, QStringLiteral("双科合格证"), Cmd::PrintCertification2);
     addItem(print1, QStringLiteral("成绩通知单"), Cmd::PrintMarkSlips);
-    // The same command prints whichever batch window is active.
+    // The same command prints whichever data window is active.
     print1->addAction(m_items.value(Cmd::PrintCurrentTable));
+    QMenu *print2 = addMenu(nullptr, QStringLiteral("打印"), MenuName::PrintData2);
+    print2->addAction(m_items.value(Cmd::PrintCurrentTable));
 
     QMenu *help = addMenu(nullptr, QStringLiteral("帮助"), MenuName::Help);
     addItem(help, QStringLiteral("关于..."), Cmd::About);

@@ -56,6 +56,7 @@ PrintPreview::PrintPreview(ExamAdmin &admin, QWidget *parent)
 
 void PrintPreview::showForDocument()
 {
+    m_shownBefore = isVisible();
     if (!m_shownOnce) {
         m_shownOnce = true;
         if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -73,6 +74,12 @@ void PrintPreview::showForDocument()
 
 void PrintPreview::documentEnded(DocumentOutcome outcome)
 {
+    // Nothing was drawn, and the control still holds the last document.
+    if (outcome == DocumentOutcome::Refused) {
+        if (!m_shownBefore)
+            hide();
+        return;
+    }
     if (outcome != DocumentOutcome::PageLimit)
         return;
     setWindowTitle(WindowTitle + QStringLiteral("（文档不完整）"));

@@ -24,7 +24,8 @@ public:
     // brings it to the front and clears what it said of the last document.
     void showForDocument();
     // After a document routine: a document cut short at the page limit is
-    // not presented as complete (title and status line say so).
+    // not presented as complete (title and status line say so); a refused
+    // one leaves the window as it was before the command.
     void documentEnded(DocumentOutcome outcome);
     // Gives the control the settings kept in c and keeps there every setting
     // changed on it from now on while no document is being made (a
@@ -43,4 +44,5 @@ private:
     Connection *m_settings = nullptr;
     QStringList m_changed; // bag keys changed and not yet stored
     void storeSettings();
+    bool m_shownBefore = false; // visible when the last document began
 };

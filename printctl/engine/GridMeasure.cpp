@@ -200,6 +200,16 @@ void applyFont(Pagewright &pw, const PwGridFont &f)
 PwMSHFlexGrid &workGrid(Pagewright &pw) { return workGrids(pw).mymshflexgrid; }
 PwMSHFlexGrid &copyGrid(Pagewright &pw) { return workGrids(pw).mshflex; }
 
+void releaseWorkGrids(Pagewright &pw)
+{
+    for (QObject *child : pw.children()) {
+        if (auto *w = dynamic_cast<WorkGrids *>(child)) {
+            w->mymshflexgrid.Clear();
+            w->mshflex.Clear();
+        }
+    }
+}
+
 } // namespace pwgrid
 
 using namespace pwgrid;

@@ -72,7 +72,9 @@ void CopyVSFlexGrid(PwVSFlexGrid &source, PagewrightGrid &target, int32_t skip)
             if (!pic.isNull())
                 target.setCellPicture(pic);
             target.setCellPictureAlignment(source.CellPictureAlignment());
-            target.setCellFont(source.CellFont());
+            // Only a font the copy would not answer anyway is kept with the cell.
+            if (const PwGridFont font = source.CellFont(); !(font == target.CellFont()))
+                target.setCellFont(font);
         }
     }
     target.setRedraw(targetRedraw);

@@ -51,6 +51,9 @@ void applyFont(Pagewright &pw, const PwGridFont &f);
 // the second kind), made on first use and kept with the control.
 PAGEWRIGHT_TEST_EXPORT PwMSHFlexGrid &workGrid(Pagewright &pw);
 PAGEWRIGHT_TEST_EXPORT PwMSHFlexGrid &copyGrid(Pagewright &pw);
+// Empties both when a document ends: the copy of a large table need not
+// outlive the document it was printed in.
+void releaseWorkGrids(Pagewright &pw);
 
 struct TableTexts
 {

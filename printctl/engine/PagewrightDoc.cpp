@@ -1,3 +1,4 @@
+#include "Grid_p.h"
 #include "Pagewright_p.h"
 #include "PwMessage.h"
 #include "Records.h"
@@ -241,6 +242,7 @@ void Pagewright::EndDoc()
             Q_EMIT PrintHeader(i, d->pageCount);
         }
     }
+    pwgrid::releaseWorkGrids(*this);
     d->restoreDrawingState();
     d->setBusy(false);
     MyShowPage(0);

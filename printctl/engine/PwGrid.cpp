@@ -43,7 +43,9 @@ void PwMSHFlexGrid::resize(int32_t rows, int32_t cols)
 void PwMSHFlexGrid::Clear()
 {
     m_rows = m_cols = 0;
-    m_cells.clear();
+    // Swapped out rather than cleared, so that the memory of a large grid goes.
+    std::vector<Cell>().swap(m_cells);
+    std::vector<CellExtra>().swap(m_extras);
     m_rowHeights.clear();
     m_mergeRow.clear();
     m_colWidths.clear();
@@ -81,6 +83,20 @@ const PwMSHFlexGrid::Cell *PwMSHFlexGrid::at(int32_t row, int32_t col) const
 PwMSHFlexGrid::Cell *PwMSHFlexGrid::at(int32_t row, int32_t col)
 {
     return const_cast<Cell *>(std::as_const(*this).at(row, col));
+}
+
+PwMSHFlexGrid::CellExtra &PwMSHFlexGrid::extraOf(Cell &cell)
+{
+    if (cell.extra < 0) {
+        cell.extra = int32_t(m_extras.size());
+        m_extras.emplace_back();
+    }
+    return m_extras[size_t(cell.extra)];
+}
+
+const PwMSHFlexGrid::CellExtra *PwMSHFlexGrid::extraOf(const Cell &cell) const
+{
+    return cell.extra < 0 ? nullptr : &m_extras[size_t(cell.extra)];
 }
 
 const PwMSHFlexGrid::Cell *PwMSHFlexGrid::current() const { return at(m_row, m_col); }
@@ -212,12 +228,14 @@ void PwMSHFlexGrid::setFixedCols(int32_t n)
 QImage PwMSHFlexGrid::CellPicture() const
 {
     const Cell *cell = current();
-    return cell ? cell->picture : QImage();
+    const CellExtra *extra = cell ? extraOf(*cell) : nullptr;
+    return extra ? extra->picture : QImage();
 }
 void PwMSHFlexGrid::setCellPicture(const QImage &pic)
 {
-    if (Cell *cell = current())
-        cell->picture = pic;
+    Cell *cell = current();
+    if (cell && (cell->extra >= 0 || !pic.isNull()))
+        extraOf(*cell).picture = pic;
 }
 int16_t PwMSHFlexGrid::CellPictureAlignment() const
 {
@@ -234,15 +252,16 @@ PwGridFont PwMSHFlexGrid::CellFont() const
     const Cell *cell = current();
     if (!cell)
         return m_font;
-    if (cell->ownFont)
-        return cell->font;
+    if (const CellExtra *extra = extraOf(*cell); extra && extra->ownFont)
+        return extra->font;
     return m_row < m_fixedRows || m_col < m_fixedCols ? m_fixedFont : m_font;
 }
 void PwMSHFlexGrid::setCellFont(const PwGridFont &f)
 {
     if (Cell *cell = current()) {
-        cell->font = f;
-        cell->ownFont = true;
+        CellExtra &extra = extraOf(*cell);
+        extra.font = f;
+        extra.ownFont = true;
     }
 }
 bool PwMSHFlexGrid::Redraw() const { return m_redraw; }

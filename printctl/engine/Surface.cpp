@@ -356,7 +356,13 @@ void PwSurface::text(const QString &s)
         m_fontDirty = false;
     }
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter->setPen(pwColor(foreColor));
+    // Letters take only the pen's colour: the pen of the lines is kept when
+    // its colour is right, so that a table's texts and borders do not make
+    // the output switch pens at every cell.
+    const QColor c = pwColor(foreColor);
+    const QPen &pen = m_painter->pen();
+    if (pen.style() != Qt::SolidLine || pen.color() != c || pen.brush().style() != Qt::SolidPattern)
+        m_painter->setPen(c);
     m_painter->drawText(dev(currentX, currentY) + QPointF(0, m_ascent), s);
 }
 

@@ -169,16 +169,24 @@ public:
     void Clear();
 
 protected:
+    // A cell is kept small, for grids of many thousand rows; the rare picture
+    // or font of its own lives beside the cells.
     struct Cell
     {
         QString text;
+        int32_t extra = -1; // index into m_extras, or −1
         int16_t alignment = 9;
         int16_t pictureAlignment = 0;
         int8_t checked = 0; // the second kind's check state
-        bool ownFont = false;
+    };
+    struct CellExtra
+    {
         QImage picture;
         PwGridFont font;
+        bool ownFont = false;
     };
+    CellExtra &extraOf(Cell &cell);
+    const CellExtra *extraOf(const Cell &cell) const;
     // The current cell, or nullptr (and the error set) when it lies outside.
     Cell *current();
     const Cell *current() const;
@@ -200,6 +208,7 @@ protected:
     PwGridFont m_font;
     PwGridFont m_fixedFont;
     std::vector<Cell> m_cells; // row by row
+    std::vector<CellExtra> m_extras;
     std::vector<float> m_rowHeights;
     std::vector<bool> m_mergeRow;
     std::vector<float> m_colWidths;

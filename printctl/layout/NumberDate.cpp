@@ -30,9 +30,22 @@ bool pwIsNumber(const QString &text)
         return false;
     if (s.startsWith(u'+'))
         s.remove(0, 1);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::DefaultNumberOptions);
-    return readsAsNumber(QLocale::system(), s) || readsAsNumber(c, s);
+    // A letter other than those of an exponent, "inf" and "nan" makes no
+    // number in any locale: most texts of a table are told at once.
+    for (const QChar ch : std::as_const(s)) {
+        if (ch.isLetter() && !QStringView(u"eEinfaINFA").contains(ch))
+            return false;
+    }
+    // Asked for every cell of a table: the locales are looked up once, the
+    // user's by its name, since the system locale asks the system for its
+    // separators on every use.
+    static const QLocale system(QLocale::system().name());
+    static const QLocale c = [] {
+        QLocale l = QLocale::c();
+        l.setNumberOptions(QLocale::DefaultNumberOptions);
+        return l;
+    }();
+    return readsAsNumber(system, s) || readsAsNumber(c, s);
 }
 
 bool pwIsDate(const QString &text)
@@ -71,7 +84,7 @@ bool pwIsDate(const QString &text)
     const QRegularExpressionMatch tm = time.match(s);
     if (tm.hasMatch())
         return QTime(tm.captured(1).toInt(), tm.captured(2).toInt(), tm.captured(3).toInt()).isValid();
-    const QLocale locale = QLocale::system();
+    static const QLocale locale = QLocale::system();
     for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
         if (locale.toDate(s, f).isValid() || locale.toDateTime(s, f).isValid() || locale.toTime(s, f).isValid())
             return true;

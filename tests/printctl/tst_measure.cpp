@@ -257,6 +257,9 @@ void TestMeasure::numberAndDateTests_data()
     QTest::newRow("thousands") << "1,234,567.5" << true << false;
     QTest::newRow("plus") << "+7" << true << false;
     QTest::newRow("text") << "12abc" << false << false;
+    QTest::newRow("exponent") << "1.5e3" << true << false;
+    QTest::newRow("exponent, capital") << "2E-2" << true << false;
+    QTest::newRow("chinese text") << "考生12" << false << false;
     QTest::newRow("empty") << "" << false << false;
     QTest::newRow("iso date") << "2010-5-7" << false << true;
     QTest::newRow("slashes") << "2010/05/07" << false << true;

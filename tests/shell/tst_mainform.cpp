@@ -101,7 +101,7 @@ void TstMainForm::noDataWindow()
     for (const char *shown : {"Sys", "OpenData", "Setting", "Help"})
         QVERIFY2(f.menus().isMenuShown(QLatin1String(shown)), shown);
     for (const char *hidden : {"Data", "Edit", "View", "Windows", "Tool0", "Tool1", "Tool2", "Tool3", "Tool4", "Tool5",
-                               "PrintData0", "PrintData1"})
+                               "PrintData0", "PrintData1", "PrintData2"})
         QVERIFY2(!f.menus().isMenuShown(QLatin1String(hidden)), hidden);
     QVERIFY(!f.menus().isToolbarShown());
     QVERIFY(!f.form->menuBar()->actions().contains(f.menus().PopUp1()->menuAction()));
