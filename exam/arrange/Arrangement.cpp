@@ -19,9 +19,32 @@ namespace {
 
 const QString &kSubject = Col::Basics;
 
-qint64 seatsOf(const RecordSet &rooms)
+// The room cursor's current room; its columns carry the names of the
+// registration window (试室号 is 考点教室, 地址 is 考点地址).
+ArrangeRules::RoomSeats seatsOf(const RecordSet &rooms)
 {
-    return ArrangeRules::seatCount(rooms.value(QStringLiteral("试室人数")));
+    return ArrangeRules::roomSeats([&rooms](const QString &name) {
+        if (name == Col::RoomNumber)
+            return rooms.value(QStringLiteral("考点教室"));
+        if (name == u"地址")
+            return rooms.value(QStringLiteral("考点地址"));
+        return rooms.value(name);
+    });
+}
+
+// Seat numbers for rows first..last of a room: consecutive from "001", past
+// the seats left empty.
+void writeSeats(ExamAdmin &admin, ExamGrid &grid, const ArrangeRules::RoomSeats &seats, int first, int last)
+{
+    if (seats.excluded.isEmpty()) {
+        admin.GenerateSerialNumStr(QStringLiteral("001"), Col::Seat, first, last, grid);
+        return;
+    }
+    const int col = grid.colIndex(Col::Seat);
+    if (col < 1)
+        return;
+    for (int r = first; r <= last; ++r)
+        grid.grid()->setTextMatrix(r, col, ArrangeRules::seatText(seats.seatNumber(r - first)));
 }
 
 // The last row of a block of size rows from first, capped at hi; 64 bits, as
@@ -125,10 +148,11 @@ int ExamAdmin::ArrangeExamRoom(ExamGrid &grid, int Row, int RowSel, bool Query)
 
     int last = -1;
     while (!rooms.eof() && lo <= hi) {
-        last = blockEnd(lo, seatsOf(rooms), hi);
+        const ArrangeRules::RoomSeats seats = seatsOf(rooms);
+        last = blockEnd(lo, seats.usable(), hi);
         if (last >= lo) {
             Extract(rooms, grid, lo, last);
-            GenerateSerialNumStr(QStringLiteral("001"), QStringLiteral("座位号"), lo, last, grid);
+            writeSeats(*this, grid, seats, lo, last);
         }
         rooms.moveNext();
         lo = last + 1;

@@ -48,7 +48,7 @@ void ExamAdmin::OpenArrangementCursors()
         rs = std::move(fresh);
     };
     open(RoomRecordSet,
-         QStringLiteral("select 考点编号,考点名称,地址 as 考点地址,试室号 as 考点教室,试室人数 from Room"));
+         QStringLiteral("select 考点编号,考点名称,地址 as 考点地址,试室号 as 考点教室,试室人数,停用座位 from Room"));
     // A missing end time leaves "08:30-", as the text of a slot always had.
     const QString slot = QStringLiteral(
         "select format(考试日期,'yyyy-mm-dd') as 考试日期,"
@@ -133,11 +133,12 @@ void ExamAdmin::InitTime(ExamGrid &grid)
 qint64 ExamAdmin::RoomCapacity()
 {
     // Each room counts as the arrangement seats it: a negative size adds nothing.
+    // Seats left empty do not count.
     RecordSet rooms;
-    rooms.open(connection(), QStringLiteral("select 试室人数 from Room"));
+    rooms.open(connection(), QStringLiteral("select * from Room"));
     qint64 total = 0;
     for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext())
-        total += ArrangeRules::seatCount(rooms.value(0));
+        total += ArrangeRules::roomSeats([&rooms](const QString &name) { return rooms.value(name); }).usable();
     return total;
 }
 
