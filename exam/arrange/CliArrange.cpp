@@ -58,7 +58,7 @@ bool openBatch(CliContext &ctx, Connection &c, BoundGrid &g, const QString &batc
     return true;
 }
 
-const QString kRoomsUsage = QStringLiteral("--db FILE rooms init [--seats N]");
+const QString kRoomsUsage = QStringLiteral("--db FILE rooms init [--seats N] | rooms exclude CENTRE ROOM [SEATS]");
 const QString kTimesUsage = QStringLiteral("--db FILE times init");
 const QString kNumbersUsage = QStringLiteral("--db FILE numbers --batch B");
 const QString kArrangeUsage = QStringLiteral(
@@ -162,10 +162,51 @@ int arrangeRows(CliContext &ctx, const CliOptions &o)
     });
 }
 
+// The seats a room leaves empty: shown, or set as the room window's cell
+// takes them (SEATS "" clears them). The room is named by its centre's
+// 考点编号 or 考点名称 and its 试室号.
+int excludeSeats(CliContext &ctx, const QStringList &words)
+{
+    if (words.size() < 3 || words.size() > 4)
+        return cliUsageError(ctx, kRoomsUsage);
+    return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &) {
+        RecordSet room;
+        room.open(c,
+                  QStringLiteral("select rowid,考点编号,考点名称,试室号,试室人数,停用座位 from Room "
+                                 "where (考点编号=? or 考点名称=?) and 试室号=?"),
+                  RecordSet::UpdateMode::Batch, {words.at(1), words.at(1), words.at(2)});
+        if (room.recordCount() != 1) {
+            ctx.err << "试室“" << words.at(1) << " " << words.at(2) << "”"
+                    << (room.recordCount() == 0 ? "不存在" : "不止一间，请用考点编号") << "。\n";
+            return 1;
+        }
+        if (words.size() == 3) {
+            ctx.out << room.value(Col::ExcludedSeats).toString() << "\n";
+            return 0;
+        }
+        const QString seats = words.at(3).trimmed();
+        const QVariant value = seats.isEmpty() ? QVariant() : QVariant(seats);
+        const QString why = ValueRules::refusal(Table::Room, Col::ExcludedSeats, value,
+                                                [&room](const QString &name) { return room.value(name); });
+        if (!why.isEmpty()) {
+            ctx.err << why << "\n";
+            return 1;
+        }
+        c.execute(QStringLiteral("update Room set 停用座位=? where rowid=?"), {value, room.value(0)});
+        ctx.out << "试室“" << words.at(1) << " " << words.at(2) << "”停用座位: "
+                << (seats.isEmpty() ? QStringLiteral("无") : seats) << "\n";
+        return 0;
+    });
+}
+
 int roomsVerb(CliContext &ctx)
 {
     CliOptions o;
-    if (!parse(ctx, o) || o.words != QStringList{QStringLiteral("init")})
+    if (!parse(ctx, o))
+        return cliUsageError(ctx, kRoomsUsage);
+    if (!o.words.isEmpty() && o.words.first() == u"exclude")
+        return o.given(QStringLiteral("seats")) ? cliUsageError(ctx, kRoomsUsage) : excludeSeats(ctx, o.words);
+    if (o.words != QStringList{QStringLiteral("init")})
         return cliUsageError(ctx, kRoomsUsage);
     // An option is typed on purpose: unlike the input box's answer, which
     // reads as its leading number, text that is not a whole number is refused
@@ -312,7 +353,8 @@ int orderVerb(CliContext &ctx)
 void registerArrangeVerbs()
 {
     CliVerbs::add({QStringLiteral("rooms"), kRoomsUsage,
-                   QStringLiteral("初始化试室 from the centres and set every room's seats (default 50)"),
+                   QStringLiteral("初始化试室 from the centres and set every room's seats (default 50); exclude: "
+                                  "show or set a room's 停用座位, seats left empty (\"3,7,12-14\", \"\" clears)"),
                    roomsVerb});
     CliVerbs::add({QStringLiteral("times"), kTimesUsage,
                    QStringLiteral("初始化考试日期及时间 from the dates and sections"), timesVerb});

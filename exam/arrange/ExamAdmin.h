@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ArrangeRules.h"
+
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -69,6 +72,11 @@ public:
     qint64 RoomCapacity();
     // Number of slots with a start time.
     int TimeCount();
+    // The seats of every room, by roomKey(考点编号, 试室号); a list of seats
+    // left empty that does not read counts as none here (documents print
+    // what was arranged).
+    QHash<QString, ArrangeRules::RoomSeats> SeatsByRoom();
+    static QString roomKey(const QString &centreNumber, const QString &roomNumber);
     // "目前所设置的试室及考试时间可容纳" + capacity + "人考试。"
     QString capacityText();
 

@@ -12,6 +12,7 @@
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 #include "base/Answers.h"
+#include "base/KvoError.h"
 
 #include <algorithm>
 
@@ -140,6 +141,29 @@ qint64 ExamAdmin::RoomCapacity()
     for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext())
         total += ArrangeRules::roomSeats([&rooms](const QString &name) { return rooms.value(name); }).usable();
     return total;
+}
+
+QString ExamAdmin::roomKey(const QString &centreNumber, const QString &roomNumber)
+{
+    return centreNumber + QChar(0x1f) + roomNumber;
+}
+
+QHash<QString, ArrangeRules::RoomSeats> ExamAdmin::SeatsByRoom()
+{
+    RecordSet rooms;
+    rooms.open(connection(), QStringLiteral("select * from Room"));
+    QHash<QString, ArrangeRules::RoomSeats> out;
+    for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext()) {
+        const QString key =
+            roomKey(rooms.value(QStringLiteral("考点编号")).toString(), rooms.value(Col::RoomNumber).toString());
+        const auto rowValue = [&rooms](const QString &name) { return rooms.value(name); };
+        try {
+            out.insert(key, ArrangeRules::roomSeats(rowValue));
+        } catch (const KvoError &) {
+            out.insert(key, ArrangeRules::RoomSeats{ArrangeRules::seatCount(rowValue(Col::RoomSeats)), {}});
+        }
+    }
+    return out;
 }
 
 int ExamAdmin::TimeCount()
