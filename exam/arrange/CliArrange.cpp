@@ -331,6 +331,46 @@ int arrangeVerb(CliContext &ctx)
     });
 }
 
+const QString kSeatUsage = QStringLiteral(
+    "--db FILE seat swap --batch B EXAMNO EXAMNO | seat move --batch B EXAMNO --room R --time \"YYYY-MM-DD HH:MM\" "
+    "[--centre C] [--seat N]");
+
+// 调换座位 and 重新安排 on examinees named by their 准考证号.
+int seatVerb(CliContext &ctx)
+{
+    CliOptions o;
+    if (!o.parse(ctx,
+                 {QStringLiteral("batch"), QStringLiteral("room"), QStringLiteral("time"), QStringLiteral("centre"),
+                  QStringLiteral("seat")},
+                 {})
+        || o.batch().isEmpty() || o.words.isEmpty())
+        return cliUsageError(ctx, kSeatUsage);
+    const QString what = o.words.first();
+    const bool swap = what == u"swap" && o.words.size() == 3 && !o.given(QStringLiteral("room"))
+        && !o.given(QStringLiteral("time")) && !o.given(QStringLiteral("centre")) && !o.given(QStringLiteral("seat"));
+    const bool move = what == u"move" && o.words.size() == 2 && o.given(QStringLiteral("room"))
+        && o.given(QStringLiteral("time"));
+    if (!swap && !move)
+        return cliUsageError(ctx, kSeatUsage);
+    SeatTarget to;
+    if (move) {
+        const QStringList when = o.value(QStringLiteral("time")).simplified().split(QLatin1Char(' '));
+        bool ok = true;
+        to = {o.value(QStringLiteral("centre")), o.value(QStringLiteral("room")), when.value(0), when.value(1),
+              o.given(QStringLiteral("seat")) ? o.value(QStringLiteral("seat")).trimmed().toLongLong(&ok) : 0};
+        if (when.size() != 2 || !ok || (o.given(QStringLiteral("seat")) && to.seat < 1)) {
+            ctx.err << "--time 应写作 \"日期 开始时间\"（如 \"2026-05-10 08:30\"），--seat 为正整数\n";
+            return 2;
+        }
+    }
+    return runOnDatabase(ctx, [&](Connection &, ExamAdmin &admin) {
+        ctx.out << (swap ? admin.SwapSeats(o.batch(), o.words.at(1), o.words.at(2))
+                         : admin.MoveSeat(o.batch(), o.words.at(1), to))
+                << "\n";
+        return 0;
+    });
+}
+
 int orderVerb(CliContext &ctx)
 {
     CliOptions o;
@@ -370,6 +410,12 @@ void registerArrangeVerbs()
                                   "selected rows, continuing the last arrangement or starting again (without a flag, the window's "
                                   "default answer: continue part-way, start again once every room or slot is used)"),
                    arrangeVerb});
+    CliVerbs::add({QStringLiteral("seat"), kSeatUsage,
+                   QStringLiteral("调换座位: two examinees of a batch exchange centre, room, seat, date and time; "
+                                  "重新安排: one examinee to a free seat (or --seat N) of a room and slot (--centre: "
+                                  "考点编号 or 考点名称, default the examinee's own); a move onto a taken, excluded or "
+                                  "missing seat is refused and changes nothing"),
+                   seatVerb});
     CliVerbs::add({QStringLiteral("order"), kOrderUsage,
                    QStringLiteral("按上次编排排序 and keep that order in 序号"), orderVerb});
 }

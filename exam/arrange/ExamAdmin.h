@@ -30,6 +30,18 @@ enum class DocumentOutcome {
     PageLimit,  // the document reached the control's page limit and was cut short
 };
 
+// Where 重新安排 puts an examinee: a room (试室号) of a centre (考点编号 or
+// 考点名称; empty: the examinee's own centre), a slot by its date
+// ("yyyy-MM-dd") and start ("HH:mm"), and a seat (0: the first free one).
+struct SeatTarget
+{
+    QString centre;
+    QString room;
+    QString date;
+    QString start;
+    qint64 seat = 0;
+};
+
 // The one arrangement object of the run (ExamAdmin1, owned by the main
 // window): rooms and time slots, exam numbers, the arrangement, certificate
 // numbers, and the documents drawn on the print control myp. Every operation
@@ -110,6 +122,21 @@ public:
     ArrangeOutcome AutoArrangeMixedTimeRoom(ExamGrid &grid);
     // Restores the order of the last arrangement (slot, centre, room, seat).
     void SortByPreviousArrangement(ExamGrid &grid);
+
+    // --- Changing places after the arrangement (SeatChanges.cpp) ---
+    // Each is one transaction on Reg and refuses (KvoError, nothing changed) a
+    // change that would put two examinees on one seat at one time. The
+    // examinees are named by batch and 准考证号; the result is the text for the operator.
+    // 调换座位: the two exchange centre, room, seat, date and time (the time
+    // text keeps each one's own end time).
+    QString SwapSeats(const QString &batch, const QString &examNoA, const QString &examNoB);
+    // 重新安排: the examinee moves to a free seat of a room and slot.
+    QString MoveSeat(const QString &batch, const QString &examNo, const SeatTarget &to);
+    // The registration window's commands: the rows at both ends of the
+    // selection, or the cursor row with the room and slot asked for; the
+    // window's rows are read again afterwards.
+    void SwapSelectedSeats(ExamGrid &grid, const QString &batch);
+    void MoveSelectedSeat(ExamGrid &grid, const QString &batch);
 
     // Column 5 (试室人数) of the rows from the cursor row to the selection's
     // end row receives Num; the grid is marked modified in any case.
