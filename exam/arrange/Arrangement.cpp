@@ -11,6 +11,7 @@
 #include "db/RecordSet.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
+#include "base/Progress.h"
 #include "base/Prompter.h"
 
 #include <algorithm>
@@ -96,6 +97,16 @@ int subjectColumn(const FlexGrid &g)
             return c;
     }
     return -1;
+}
+
+const QString kArranging = QStringLiteral("正在编排考试教室及时间，已编排人数");
+
+// A cancelled arrangement keeps nothing: the window had no unsaved changes
+// (it asked to save first), so its rows are read again.
+ArrangeOutcome cancelArrangement(ExamGrid &grid)
+{
+    grid.DataRefresh();
+    return ArrangeOutcome::Cancelled;
 }
 
 void showSuccess()
@@ -251,9 +262,12 @@ ArrangeOutcome ExamAdmin::AutoArrangeTimeRoom(ExamGrid &grid)
 
     // The grouping column is not written by the arrangement, so its runs are found once.
     const std::vector<int> runEnd = subjectRunEnds(grid, 1, n);
+    Progress progress(kArranging, n);
     int b = 1;  // first row of the current pass over the rooms (one slot)
     int e = 0;  // last row seated so far
     while (e < n && e != -1) {
+        if (!progress.step(e))
+            return cancelArrangement(grid);
         const int d = e + 1;
         if (rooms.eof()) {
             if (e >= b)
@@ -295,8 +309,11 @@ ArrangeOutcome ExamAdmin::AutoArrangeMixedTimeRoom(ExamGrid &grid)
     DbTimeRecordSet->requery();
     SgTimeRecordSet->requery();
     m_rowsWithoutTime = 0;
+    Progress progress(kArranging, n);
     int b = 0;
     while (b != -1 && b < n) {
+        if (!progress.step(b))
+            return cancelArrangement(grid);
         if (rooms.eof())
             rooms.moveFirst();
         b = ArrangeExamRoom(grid, b + 1, n, false);

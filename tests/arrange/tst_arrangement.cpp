@@ -5,6 +5,7 @@
 
 #include "arrange/ArrangeRules.h"
 #include "base/KvoError.h"
+#include "base/Progress.h"
 
 #include <QtTest>
 
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void sortByPreviousArrangement();
     void excludedSeats_data();
     void excludedSeats();
+    void cancelledArrangementKeepsNothing_data();
+    void cancelledArrangementKeepsNothing();
 };
 
 void TestArrangement::automatic_data()
@@ -302,6 +305,38 @@ void TestArrangement::excludedSeats()
     QVERIFY2(shown.startsWith(message), qPrintable(shown));
     QCOMPARE(ArrangeFixture::column(g.grid(), "考点教室"), room);
     QCOMPARE(ArrangeFixture::column(g.grid(), "座位号"), seat);
+}
+
+void TestArrangement::cancelledArrangementKeepsNothing_data()
+{
+    QTest::addColumn<bool>("mixed");
+    QTest::newRow("non-mixed") << false;
+    QTest::newRow("mixed") << true;
+}
+
+// Cancelled part-way through the progress, the window's rows are as saved.
+void TestArrangement::cancelledArrangementKeepsNothing()
+{
+    QFETCH(bool, mixed);
+    ArrangeFixture f;
+    f.addRooms({2, 2, 2});
+    addSlots(f, kTwoSlots);
+    f.addExaminees(times(10, "0"));
+    ExamAdmin admin(&f.conn);
+    BoundGrid g;
+    g.bindBatch(f.conn, "B1");
+    // The second pass over the rooms is cancelled, after the first seated six.
+    f.prompter.cancelProgressAt = 1;
+    const int interval = Progress::interval();
+    Progress::setInterval(0);
+    const ArrangeOutcome outcome = mixed ? admin.AutoArrangeMixedTimeRoom(g.grid()) : admin.AutoArrangeTimeRoom(g.grid());
+    Progress::setInterval(interval);
+    QCOMPARE(outcome, ArrangeOutcome::Cancelled);
+    QCOMPARE(f.prompter.progressReports, 2);
+    QCOMPARE(ArrangeFixture::column(g.grid(), "座位号"), times(10, ""));
+    QCOMPARE(ArrangeFixture::column(g.grid(), "考试时间"), times(10, ""));
+    QVERIFY(!g.grid().Modified());
+    QVERIFY(!f.prompter.messages().contains(kSuccess));
 }
 
 QTEST_GUILESS_MAIN(TestArrangement)

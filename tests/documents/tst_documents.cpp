@@ -1,5 +1,6 @@
 // Admission tickets and sign-in tables, read back from the recorded pages.
 
+#include "base/Progress.h"
 #include "DocumentFixture.h"
 
 #include "documents/DocumentRules.h"
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void seatChartContinuesAndMixesKinds();
     void seatChartGroupsBySlotCentreAndRoom();
     void seatChartLeavesExcludedSeatsEmpty();
+    void cancelledProgressEndsTheDocument();
     void listInvigilatorLine_data();
     void listInvigilatorLine();
     void listCategoryLooksAtTheRestOfTheGroup();
@@ -214,6 +216,27 @@ void TstDocuments::seatChartLeavesExcludedSeatsEmpty()
     QVERIFY(ninth.second > first.second);
     QCOMPARE(f.countStarting(1, QStringLiteral("座位号：")), 10);
     QCOMPARE(boxOf(2, QStringLiteral("02")).first, boxOf(1, QStringLiteral("02")).first);
+}
+
+// Cancelling the progress of a long document ends it as closing the preview does.
+void TstDocuments::cancelledProgressEndsTheDocument()
+{
+    DocumentFixture f;
+    f.addExaminees(DocumentFixture::room(60));
+    BoundGrid g;
+    g.bindBatch(f.conn, QStringLiteral("B1"));
+    f.prompter.cancelProgressAt = 1;
+    const int interval = Progress::interval();
+    Progress::setInterval(0);
+    DocumentOutcome outcome;
+    {
+        const Progress progress(QStringLiteral("正在生成文档"), 60);
+        outcome = f.admin.PrintAdmissionTicket(g.grid());
+    }
+    Progress::setInterval(interval);
+    QCOMPARE(outcome, DocumentOutcome::Cancelled);
+    QCOMPARE(f.myp.GetPages(), int16_t(1));
+    QVERIFY(!f.admin.Printing);
 }
 
 void TstDocuments::listInvigilatorLine_data()
