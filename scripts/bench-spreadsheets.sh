@@ -69,10 +69,11 @@ XLRD_READ='import sys, xlrd
 s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
 n = sum(1 for i in range(s.nrows) if s.row_values(i))'
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 0) }'; }
 report() {  # label ours theirs
   read -r oc ow om <<<"$2"; read -r tc tw tm <<<"$3"
-  printf "%-34s ours %6.3f s CPU (%6.3f s wall, %6.1f MB)   %-8s %6.3f s CPU (%6.3f s wall)   %5.1fx\n" \
-    "$1" "$oc" "$ow" "$om" "$4" "$tc" "$tw" "$(awk -v a="$tc" -v b="$oc" 'BEGIN { print (b > 0 ? a / b : 0) }')"
+  printf "%-34s ours %6.3f s CPU (%6.3f s wall, %6.1f MB)   %-8s %6.3f s CPU (%6.3f s wall)   %5.1fx CPU  %5.1fx wall\n" \
+    "$1" "$oc" "$ow" "$om" "$4" "$tc" "$tw" "$(ratio "$tc" "$oc")" "$(ratio "$tw" "$ow")"
 }
 
 # A fresh database for each kvo-cli import, so every file lands in an empty Reg.
@@ -95,3 +96,4 @@ for f in reg_shared.xlsx reg_inline.xlsx reg.xls; do
   [ -n "$CLI" ] && report "kvo-cli import $f" "$(cli_import "$work/$f")" "$theirs" "$who"
 done
 echo "targets: 5x openpyxl for .xlsx, 3x xlrd for .xls, peak memory under 300 MB"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (wall ratios mislead on a busy machine)"

@@ -5,6 +5,7 @@
 #include "base/Answers.h"
 #include "base/KvoError.h"
 #include "db/ColumnNames.h"
+#include "db/ValueRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,47 @@ qint64 seatCount(const QVariant &seats)
     // Far above any real room, far below what a sum over the rooms could overflow.
     constexpr double most = 1e12;
     return qint64(std::clamp(std::round(leadingNumber(seats.toString())), 0.0, most));
+}
+
+qint64 RoomSeats::usable() const
+{
+    const auto within = std::upper_bound(excluded.begin(), excluded.end(), count);
+    return count - (within - excluded.begin());
+}
+
+qint64 RoomSeats::seatNumber(qint64 i) const
+{
+    qint64 seat = i + 1;
+    for (const int e : excluded) {
+        if (e > seat)
+            break;
+        ++seat;
+    }
+    return seat;
+}
+
+bool RoomSeats::isExcluded(qint64 seat) const
+{
+    return seat <= count && std::binary_search(excluded.begin(), excluded.end(), seat);
+}
+
+RoomSeats roomSeats(const std::function<QVariant(const QString &)> &rowValue)
+{
+    RoomSeats seats;
+    seats.count = seatCount(rowValue(Col::RoomSeats));
+    const QVariant text = rowValue(Col::ExcludedSeats);
+    if (text.isNull())
+        return seats;
+    const std::optional<QList<int>> list = ValueRules::seatList(text.toString());
+    if (!list)
+        throw KvoError(ValueRules::refusal(Table::Room, Col::ExcludedSeats, text, rowValue));
+    seats.excluded = *list;
+    return seats;
+}
+
+QString seatText(qint64 seat)
+{
+    return QString::number(seat).rightJustified(3, QLatin1Char('0'));
 }
 
 bool isDigitString(const QString &text)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 // The rules of the arrangement that do not need a grid or a database: who is
@@ -21,6 +22,25 @@ QString subjectCondition(bool dbl);
 // The seats of a room as the arrangement counts them (试室人数): empty, text
 // and negative counts give 0. 64 bits, so that no sum of rooms overflows.
 qint64 seatCount(const QVariant &seats);
+
+// The seats of a room the arrangement fills, in order: 1 to seatCount(试室人数)
+// without the seats it leaves empty (停用座位).
+struct RoomSeats
+{
+    qint64 count = 0;        // seatCount(试室人数)
+    QList<int> excluded;     // sorted, each once (ValueRules::seatList)
+
+    // The seats filled: count less the excluded ones within it.
+    qint64 usable() const;
+    // The number of the i-th seat filled (i from 0, below usable()).
+    qint64 seatNumber(qint64 i) const;
+    bool isExcluded(qint64 seat) const;
+};
+// The seats of the room whose columns rowValue reads by Room's names.
+// Throws KvoError (the room window's refusal) when 停用座位 does not read.
+RoomSeats roomSeats(const std::function<QVariant(const QString &)> &rowValue);
+// A seat number as the arrangement writes it: at least three digits ("007").
+QString seatText(qint64 seat);
 
 // A number string as ranges hold them: one or more ASCII digits, nothing else.
 bool isDigitString(const QString &text);

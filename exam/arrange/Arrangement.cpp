@@ -11,6 +11,7 @@
 #include "db/RecordSet.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
+#include "base/Progress.h"
 #include "base/Prompter.h"
 
 #include <algorithm>
@@ -19,9 +20,32 @@ namespace {
 
 const QString &kSubject = Col::Basics;
 
-qint64 seatsOf(const RecordSet &rooms)
+// The room cursor's current room; its columns carry the names of the
+// registration window (试室号 is 考点教室, 地址 is 考点地址).
+ArrangeRules::RoomSeats seatsOf(const RecordSet &rooms)
 {
-    return ArrangeRules::seatCount(rooms.value(QStringLiteral("试室人数")));
+    return ArrangeRules::roomSeats([&rooms](const QString &name) {
+        if (name == Col::RoomNumber)
+            return rooms.value(QStringLiteral("考点教室"));
+        if (name == u"地址")
+            return rooms.value(QStringLiteral("考点地址"));
+        return rooms.value(name);
+    });
+}
+
+// Seat numbers for rows first..last of a room: consecutive from "001", past
+// the seats left empty.
+void writeSeats(ExamAdmin &admin, ExamGrid &grid, const ArrangeRules::RoomSeats &seats, int first, int last)
+{
+    if (seats.excluded.isEmpty()) {
+        admin.GenerateSerialNumStr(QStringLiteral("001"), Col::Seat, first, last, grid);
+        return;
+    }
+    const int col = grid.colIndex(Col::Seat);
+    if (col < 1)
+        return;
+    for (int r = first; r <= last; ++r)
+        grid.grid()->setTextMatrix(r, col, ArrangeRules::seatText(seats.seatNumber(r - first)));
 }
 
 // The last row of a block of size rows from first, capped at hi; 64 bits, as
@@ -75,6 +99,16 @@ int subjectColumn(const FlexGrid &g)
     return -1;
 }
 
+const QString kArranging = QStringLiteral("正在编排考试教室及时间，已编排人数");
+
+// A cancelled arrangement keeps nothing: the window had no unsaved changes
+// (it asked to save first), so its rows are read again.
+ArrangeOutcome cancelArrangement(ExamGrid &grid)
+{
+    grid.DataRefresh();
+    return ArrangeOutcome::Cancelled;
+}
+
 void showSuccess()
 {
     Prompter::current()->message(QStringLiteral("已成功编排全部考生！"), QStringLiteral("成功"), Prompter::Buttons::Ok,
@@ -125,10 +159,11 @@ int ExamAdmin::ArrangeExamRoom(ExamGrid &grid, int Row, int RowSel, bool Query)
 
     int last = -1;
     while (!rooms.eof() && lo <= hi) {
-        last = blockEnd(lo, seatsOf(rooms), hi);
+        const ArrangeRules::RoomSeats seats = seatsOf(rooms);
+        last = blockEnd(lo, seats.usable(), hi);
         if (last >= lo) {
             Extract(rooms, grid, lo, last);
-            GenerateSerialNumStr(QStringLiteral("001"), QStringLiteral("座位号"), lo, last, grid);
+            writeSeats(*this, grid, seats, lo, last);
         }
         rooms.moveNext();
         lo = last + 1;
@@ -227,9 +262,12 @@ ArrangeOutcome ExamAdmin::AutoArrangeTimeRoom(ExamGrid &grid)
 
     // The grouping column is not written by the arrangement, so its runs are found once.
     const std::vector<int> runEnd = subjectRunEnds(grid, 1, n);
+    Progress progress(kArranging, n);
     int b = 1;  // first row of the current pass over the rooms (one slot)
     int e = 0;  // last row seated so far
     while (e < n && e != -1) {
+        if (!progress.step(e))
+            return cancelArrangement(grid);
         const int d = e + 1;
         if (rooms.eof()) {
             if (e >= b)
@@ -271,8 +309,11 @@ ArrangeOutcome ExamAdmin::AutoArrangeMixedTimeRoom(ExamGrid &grid)
     DbTimeRecordSet->requery();
     SgTimeRecordSet->requery();
     m_rowsWithoutTime = 0;
+    Progress progress(kArranging, n);
     int b = 0;
     while (b != -1 && b < n) {
+        if (!progress.step(b))
+            return cancelArrangement(grid);
         if (rooms.eof())
             rooms.moveFirst();
         b = ArrangeExamRoom(grid, b + 1, n, false);

@@ -58,7 +58,7 @@ bool openBatch(CliContext &ctx, Connection &c, BoundGrid &g, const QString &batc
     return true;
 }
 
-const QString kRoomsUsage = QStringLiteral("--db FILE rooms init [--seats N]");
+const QString kRoomsUsage = QStringLiteral("--db FILE rooms init [--seats N] | rooms exclude CENTRE ROOM [SEATS]");
 const QString kTimesUsage = QStringLiteral("--db FILE times init");
 const QString kNumbersUsage = QStringLiteral("--db FILE numbers --batch B");
 const QString kArrangeUsage = QStringLiteral(
@@ -162,10 +162,51 @@ int arrangeRows(CliContext &ctx, const CliOptions &o)
     });
 }
 
+// The seats a room leaves empty: shown, or set as the room window's cell
+// takes them (SEATS "" clears them). The room is named by its centre's
+// 考点编号 or 考点名称 and its 试室号.
+int excludeSeats(CliContext &ctx, const QStringList &words)
+{
+    if (words.size() < 3 || words.size() > 4)
+        return cliUsageError(ctx, kRoomsUsage);
+    return runOnDatabase(ctx, [&](Connection &c, ExamAdmin &) {
+        RecordSet room;
+        room.open(c,
+                  QStringLiteral("select rowid,考点编号,考点名称,试室号,试室人数,停用座位 from Room "
+                                 "where (考点编号=? or 考点名称=?) and 试室号=?"),
+                  RecordSet::UpdateMode::Batch, {words.at(1), words.at(1), words.at(2)});
+        if (room.recordCount() != 1) {
+            ctx.err << "试室“" << words.at(1) << " " << words.at(2) << "”"
+                    << (room.recordCount() == 0 ? "不存在" : "不止一间，请用考点编号") << "。\n";
+            return 1;
+        }
+        if (words.size() == 3) {
+            ctx.out << room.value(Col::ExcludedSeats).toString() << "\n";
+            return 0;
+        }
+        const QString seats = words.at(3).trimmed();
+        const QVariant value = seats.isEmpty() ? QVariant() : QVariant(seats);
+        const QString why = ValueRules::refusal(Table::Room, Col::ExcludedSeats, value,
+                                                [&room](const QString &name) { return room.value(name); });
+        if (!why.isEmpty()) {
+            ctx.err << why << "\n";
+            return 1;
+        }
+        c.execute(QStringLiteral("update Room set 停用座位=? where rowid=?"), {value, room.value(0)});
+        ctx.out << "试室“" << words.at(1) << " " << words.at(2) << "”停用座位: "
+                << (seats.isEmpty() ? QStringLiteral("无") : seats) << "\n";
+        return 0;
+    });
+}
+
 int roomsVerb(CliContext &ctx)
 {
     CliOptions o;
-    if (!parse(ctx, o) || o.words != QStringList{QStringLiteral("init")})
+    if (!parse(ctx, o))
+        return cliUsageError(ctx, kRoomsUsage);
+    if (!o.words.isEmpty() && o.words.first() == u"exclude")
+        return o.given(QStringLiteral("seats")) ? cliUsageError(ctx, kRoomsUsage) : excludeSeats(ctx, o.words);
+    if (o.words != QStringList{QStringLiteral("init")})
         return cliUsageError(ctx, kRoomsUsage);
     // An option is typed on purpose: unlike the input box's answer, which
     // reads as its leading number, text that is not a whole number is refused
@@ -290,6 +331,46 @@ int arrangeVerb(CliContext &ctx)
     });
 }
 
+const QString kSeatUsage = QStringLiteral(
+    "--db FILE seat swap --batch B EXAMNO EXAMNO | seat move --batch B EXAMNO --room R --time \"YYYY-MM-DD HH:MM\" "
+    "[--centre C] [--seat N]");
+
+// 调换座位 and 重新安排 on examinees named by their 准考证号.
+int seatVerb(CliContext &ctx)
+{
+    CliOptions o;
+    if (!o.parse(ctx,
+                 {QStringLiteral("batch"), QStringLiteral("room"), QStringLiteral("time"), QStringLiteral("centre"),
+                  QStringLiteral("seat")},
+                 {})
+        || o.batch().isEmpty() || o.words.isEmpty())
+        return cliUsageError(ctx, kSeatUsage);
+    const QString what = o.words.first();
+    const bool swap = what == u"swap" && o.words.size() == 3 && !o.given(QStringLiteral("room"))
+        && !o.given(QStringLiteral("time")) && !o.given(QStringLiteral("centre")) && !o.given(QStringLiteral("seat"));
+    const bool move = what == u"move" && o.words.size() == 2 && o.given(QStringLiteral("room"))
+        && o.given(QStringLiteral("time"));
+    if (!swap && !move)
+        return cliUsageError(ctx, kSeatUsage);
+    SeatTarget to;
+    if (move) {
+        const QStringList when = o.value(QStringLiteral("time")).simplified().split(QLatin1Char(' '));
+        bool ok = true;
+        to = {o.value(QStringLiteral("centre")), o.value(QStringLiteral("room")), when.value(0), when.value(1),
+              o.given(QStringLiteral("seat")) ? o.value(QStringLiteral("seat")).trimmed().toLongLong(&ok) : 0};
+        if (when.size() != 2 || !ok || (o.given(QStringLiteral("seat")) && to.seat < 1)) {
+            ctx.err << "--time 应写作 \"日期 开始时间\"（如 \"2026-05-10 08:30\"），--seat 为正整数\n";
+            return 2;
+        }
+    }
+    return runOnDatabase(ctx, [&](Connection &, ExamAdmin &admin) {
+        ctx.out << (swap ? admin.SwapSeats(o.batch(), o.words.at(1), o.words.at(2))
+                         : admin.MoveSeat(o.batch(), o.words.at(1), to))
+                << "\n";
+        return 0;
+    });
+}
+
 int orderVerb(CliContext &ctx)
 {
     CliOptions o;
@@ -312,7 +393,8 @@ int orderVerb(CliContext &ctx)
 void registerArrangeVerbs()
 {
     CliVerbs::add({QStringLiteral("rooms"), kRoomsUsage,
-                   QStringLiteral("初始化试室 from the centres and set every room's seats (default 50)"),
+                   QStringLiteral("初始化试室 from the centres and set every room's seats (default 50); exclude: "
+                                  "show or set a room's 停用座位, seats left empty (\"3,7,12-14\", \"\" clears)"),
                    roomsVerb});
     CliVerbs::add({QStringLiteral("times"), kTimesUsage,
                    QStringLiteral("初始化考试日期及时间 from the dates and sections"), timesVerb});
@@ -328,6 +410,12 @@ void registerArrangeVerbs()
                                   "selected rows, continuing the last arrangement or starting again (without a flag, the window's "
                                   "default answer: continue part-way, start again once every room or slot is used)"),
                    arrangeVerb});
+    CliVerbs::add({QStringLiteral("seat"), kSeatUsage,
+                   QStringLiteral("调换座位: two examinees of a batch exchange centre, room, seat, date and time; "
+                                  "重新安排: one examinee to a free seat (or --seat N) of a room and slot (--centre: "
+                                  "考点编号 or 考点名称, default the examinee's own); a move onto a taken, excluded or "
+                                  "missing seat is refused and changes nothing"),
+                   seatVerb});
     CliVerbs::add({QStringLiteral("order"), kOrderUsage,
                    QStringLiteral("按上次编排排序 and keep that order in 序号"), orderVerb});
 }

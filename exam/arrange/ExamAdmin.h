@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ArrangeRules.h"
+
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -26,6 +29,18 @@ enum class DocumentOutcome {
     Cancelled,  // the preview window was closed while the pages were made
     PageLimit,  // the document reached the control's page limit and was cut short
     Refused,    // it would pass the page limit: nothing was drawn, the operator was told
+};
+
+// Where 重新安排 puts an examinee: a room (试室号) of a centre (考点编号 or
+// 考点名称; empty: the examinee's own centre), a slot by its date
+// ("yyyy-MM-dd") and start ("HH:mm"), and a seat (0: the first free one).
+struct SeatTarget
+{
+    QString centre;
+    QString room;
+    QString date;
+    QString start;
+    qint64 seat = 0;
 };
 
 // The one arrangement object of the run (ExamAdmin1, owned by the main
@@ -70,6 +85,11 @@ public:
     qint64 RoomCapacity();
     // Number of slots with a start time.
     int TimeCount();
+    // The seats of every room, by roomKey(考点编号, 试室号); a list of seats
+    // left empty that does not read counts as none here (documents print
+    // what was arranged).
+    QHash<QString, ArrangeRules::RoomSeats> SeatsByRoom();
+    static QString roomKey(const QString &centreNumber, const QString &roomNumber);
     // "目前所设置的试室及考试时间可容纳" + capacity + "人考试。"
     QString capacityText();
 
@@ -103,6 +123,21 @@ public:
     ArrangeOutcome AutoArrangeMixedTimeRoom(ExamGrid &grid);
     // Restores the order of the last arrangement (slot, centre, room, seat).
     void SortByPreviousArrangement(ExamGrid &grid);
+
+    // --- Changing places after the arrangement (SeatChanges.cpp) ---
+    // Each is one transaction on Reg and refuses (KvoError, nothing changed) a
+    // change that would put two examinees on one seat at one time. The
+    // examinees are named by batch and 准考证号; the result is the text for the operator.
+    // 调换座位: the two exchange centre, room, seat, date and time (the time
+    // text keeps each one's own end time).
+    QString SwapSeats(const QString &batch, const QString &examNoA, const QString &examNoB);
+    // 重新安排: the examinee moves to a free seat of a room and slot.
+    QString MoveSeat(const QString &batch, const QString &examNo, const SeatTarget &to);
+    // The registration window's commands: the rows at both ends of the
+    // selection, or the cursor row with the room and slot asked for; the
+    // window's rows are read again afterwards.
+    void SwapSelectedSeats(ExamGrid &grid, const QString &batch);
+    void MoveSelectedSeat(ExamGrid &grid, const QString &batch);
 
     // Column 5 (试室人数) of the rows from the cursor row to the selection's
     // end row receives Num; the grid is marked modified in any case.

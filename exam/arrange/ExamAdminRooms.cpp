@@ -12,6 +12,7 @@
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 #include "base/Answers.h"
+#include "base/KvoError.h"
 
 #include <algorithm>
 
@@ -48,7 +49,7 @@ void ExamAdmin::OpenArrangementCursors()
         rs = std::move(fresh);
     };
     open(RoomRecordSet,
-         QStringLiteral("select 考点编号,考点名称,地址 as 考点地址,试室号 as 考点教室,试室人数 from Room"));
+         QStringLiteral("select 考点编号,考点名称,地址 as 考点地址,试室号 as 考点教室,试室人数,停用座位 from Room"));
     // A missing end time leaves "08:30-", as the text of a slot always had.
     const QString slot = QStringLiteral(
         "select format(考试日期,'yyyy-mm-dd') as 考试日期,"
@@ -133,12 +134,36 @@ void ExamAdmin::InitTime(ExamGrid &grid)
 qint64 ExamAdmin::RoomCapacity()
 {
     // Each room counts as the arrangement seats it: a negative size adds nothing.
+    // Seats left empty do not count.
     RecordSet rooms;
-    rooms.open(connection(), QStringLiteral("select 试室人数 from Room"));
+    rooms.open(connection(), QStringLiteral("select * from Room"));
     qint64 total = 0;
     for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext())
-        total += ArrangeRules::seatCount(rooms.value(0));
+        total += ArrangeRules::roomSeats([&rooms](const QString &name) { return rooms.value(name); }).usable();
     return total;
+}
+
+QString ExamAdmin::roomKey(const QString &centreNumber, const QString &roomNumber)
+{
+    return centreNumber + QChar(0x1f) + roomNumber;
+}
+
+QHash<QString, ArrangeRules::RoomSeats> ExamAdmin::SeatsByRoom()
+{
+    RecordSet rooms;
+    rooms.open(connection(), QStringLiteral("select * from Room"));
+    QHash<QString, ArrangeRules::RoomSeats> out;
+    for (rooms.moveFirst(); !rooms.eof(); rooms.moveNext()) {
+        const QString key =
+            roomKey(rooms.value(QStringLiteral("考点编号")).toString(), rooms.value(Col::RoomNumber).toString());
+        const auto rowValue = [&rooms](const QString &name) { return rooms.value(name); };
+        try {
+            out.insert(key, ArrangeRules::roomSeats(rowValue));
+        } catch (const KvoError &) {
+            out.insert(key, ArrangeRules::RoomSeats{ArrangeRules::seatCount(rowValue(Col::RoomSeats)), {}});
+        }
+    }
+    return out;
 }
 
 int ExamAdmin::TimeCount()

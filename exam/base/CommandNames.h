@@ -60,6 +60,8 @@ inline const QString AutoArrangeMixedTimeRoom = QStringLiteral("AutoArrangeMixed
 inline const QString GenerateExamNum = QStringLiteral("GenerateExamNum");
 inline const QString ArrangeExamRoom = QStringLiteral("ArrangeExamRoom");
 inline const QString ArrangeExamTime = QStringLiteral("ArrangeExamTime");
+inline const QString SwapSeats = QStringLiteral("SwapSeats");   // 调换座位
+inline const QString MoveSeat = QStringLiteral("MoveSeat");     // 重新安排
 // 工具 (rooms, slots, numbers, marks, certificate page)
 inline const QString InitRoom = QStringLiteral("InitRoom");
 inline const QString SetNumInRoom = QStringLiteral("SetNumInRoom");

@@ -12,6 +12,21 @@ ScriptedPrompter &fallback()
 
 Prompter::~Prompter() = default;
 
+bool Prompter::progress(const QString &, qint64, qint64)
+{
+    return true;
+}
+
+void Prompter::progressEnd()
+{
+}
+
+bool ScriptedPrompter::progress(const QString &, qint64, qint64)
+{
+    const int report = progressReports++;
+    return cancelProgressAt < 0 || report < cancelProgressAt;
+}
+
 Prompter *Prompter::current()
 {
     return s_current ? s_current : &fallback();

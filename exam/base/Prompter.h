@@ -51,6 +51,14 @@ public:
     // A date chooser (month calendar). std::nullopt when cancelled.
     virtual std::optional<QDate> chooseDate(const QString &title, const QDate &proposed) = 0;
 
+    // Progress of long work (an import, an arrangement, a long document),
+    // reached through Progress (base/Progress.h), which throttles the calls:
+    // label, steps done of total (0: not known). False once the operator has
+    // asked to cancel; the work then stops and keeps nothing. progressEnd()
+    // follows when the work ends. Default: nothing shown, never cancelled.
+    virtual bool progress(const QString &label, qint64 done, qint64 total);
+    virtual void progressEnd();
+
     // The prompter in use. Never null: a ScriptedPrompter that answers with
     // defaults is installed until someone installs another.
     static Prompter *current();
@@ -106,6 +114,12 @@ public:
     QStringList chooseOpenFiles(const QString &title, const QList<FileFilter> &filters, bool multiple) override;
     QString chooseSaveFile(const QString &title, const QList<FileFilter> &filters) override;
     std::optional<QDate> chooseDate(const QString &title, const QDate &proposed) override;
+
+    // Progress reports received; with cancelProgressAt >= 0, the report of
+    // that number (from 0) and every later one answer "cancel" (tests).
+    int progressReports = 0;
+    int cancelProgressAt = -1;
+    bool progress(const QString &label, qint64 done, qint64 total) override;
 
 private:
     std::optional<QVariant> take(Kind kind);

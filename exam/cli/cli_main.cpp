@@ -2,6 +2,7 @@
 
 #include "base/CliVerbs.h"
 #include "base/KvoError.h"
+#include "base/Progress.h"
 #include "base/Prompter.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 // Register functions of the program's areas. Each area adds its verbs here.
 // --- verb registrations (one line per area) ---
@@ -32,6 +35,27 @@ static void registerAllVerbs()
     registerReportVerbs();
     // --- end of verb register calls ---
 }
+
+namespace {
+
+// Questions are answered with their defaults; long work shows one line of
+// progress on stderr when that is a terminal, and nothing when it is not.
+class CliPrompter : public ScriptedPrompter
+{
+public:
+    CliPrompter() : m_line(stderr, isatty(fileno(stderr)) == 1) {}
+    bool progress(const QString &label, qint64 done, qint64 total) override
+    {
+        m_line.show(label, done, total);
+        return true;
+    }
+    void progressEnd() override { m_line.clear(); }
+
+private:
+    TerminalProgressLine m_line;
+};
+
+} // namespace
 
 static void printUsage(QTextStream &out)
 {
@@ -88,7 +112,7 @@ int main(int argc, char **argv)
     }
 
     // Questions are answered with their defaults; every message is printed.
-    ScriptedPrompter prompter;
+    CliPrompter prompter;
     prompter.setEcho([&out](const ScriptedPrompter::Call &c) {
         if (c.kind == ScriptedPrompter::Kind::Message) {
             if (!c.title.isEmpty())

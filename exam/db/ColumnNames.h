@@ -32,6 +32,9 @@ inline const QString Name = QStringLiteral("姓名");
 inline const QString Sex = QStringLiteral("性别");
 inline const QString IdNumber = QStringLiteral("身份证号");
 inline const QString RoomNumber = QStringLiteral("试室号");        // Room
+inline const QString RoomSeats = QStringLiteral("试室人数");       // Room
+inline const QString ExcludedSeats = QStringLiteral("停用座位");   // Room: seats left empty, "3,7,12-14"
+inline const QString Seat = QStringLiteral("座位号");              // Reg
 inline const QString Basics = QStringLiteral("会计基础");          // "1": both subjects
 // The second subject: Reg writes 与, the MarkReg view 及.
 inline const QString RegLaw = QStringLiteral("财经法规与会计职业道德");
@@ -63,6 +66,8 @@ inline const QString MarkImport = QStringLiteral("[证件],[准考证],[姓名],
 // The settings windows, which show what they import.
 inline const QString Cent = QStringLiteral("[考点编号],[考点名称],[地址],[试室数量]");
 inline const QString Room = QStringLiteral("[考点编号],[考点名称],[地址],[试室号],[试室人数]");
+// The room window also shows the seats left empty (not part of a room spreadsheet).
+inline const QString RoomWindow = Room + QStringLiteral(",[停用座位]");
 inline const QString Date = QStringLiteral("[考试日期],[时段]");
 inline const QString Sect = QStringLiteral("[时段],[开始时间],[单科结束时间],[双科结束时间]");
 inline const QString Time = QStringLiteral("[考试日期],[时段],[开始时间],[单科结束时间],[双科结束时间]");

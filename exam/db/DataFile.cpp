@@ -238,6 +238,8 @@ bool olderShipped(const Object &o)
         // The insert triggers before imports carried their own IDs and defaults.
         {QStringLiteral("Reg_insert"), {"29c646a3ec0dd3525640f45497e5c8531c709177cf1814a0322df6cc05bfea13"}},
         {QStringLiteral("Mark_insert"), {"8cb6016b29cce648913323d4b8b60b471fb28910b60de649b2412fcef15b5788"}},
+        // Rooms before 停用座位 (gets the column, its rows kept).
+        {QStringLiteral("Room"), {"4dc28652572f658608902317261f4f1980fb473a4472a484e6f09eef965b32bb"}},
     };
     const QByteArray hash = QCryptographicHash::hash(o.sql.toUtf8(), QCryptographicHash::Sha256).toHex();
     return older.value(o.name).contains(hash);
@@ -354,9 +356,24 @@ void upgrade(Connection &c, const QStringList &outdated)
     for (const Object &w : expected()) {
         if (!outdated.contains(w.name))
             continue;
+        if (w.type == u"table") {
+            // A table keeps its rows: it only gets the columns it lacks, written
+            // bare as the shipped text has them (SQLite copies the words).
+            const QList<Column> have = columnsOf(c.handle(), w.name);
+            for (const Column &col : w.columns) {
+                if (std::none_of(have.begin(), have.end(), [&col](const Column &h) { return h.name == col.name; }))
+                    c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                  .arg(SqlName::quoted(w.name), col.name, col.type));
+            }
+            continue;
+        }
         c.execute(QStringLiteral("DROP %1 %2").arg(w.type.toUpper(), SqlName::quoted(w.name)));
         c.execute(w.sql);
     }
+    // Whatever the upgrade made must be the shipped schema, or nothing is kept.
+    QStringList left;
+    if (const QString why = schemaDifference(c, &left); !why.isEmpty() || !left.isEmpty())
+        throw DbError(why.isEmpty() ? QStringLiteral("更新后仍有旧版本的结构：") + left.join(QStringLiteral("、")) : why);
     c.execute(QStringLiteral("PRAGMA application_id = %1").arg(schemaStamp(schemaSql().toUtf8())));
     t.commit();
     qCDebug(lcDb) << "schema upgraded:" << outdated;

@@ -11,6 +11,7 @@
 #include "SqlName.h"
 #include "Statement.h"
 #include "ValueRules.h"
+#include "base/Progress.h"
 #include "base/Prompter.h"
 #include "base/MessageTitles.h"
 
@@ -165,7 +166,12 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
                                 + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
         qint64 nextId = fill.nextId;
         int count = 0;
+        Progress progress(QStringLiteral("正在导入“%1”，已读行数").arg(shortName(fileName)));
         while (source.nextRow()) {
+            if (!progress.step(count)) {
+                result.error = QStringLiteral("已取消导入文件“%1”，没有导入任何行。").arg(shortName(fileName));
+                return result;
+            }
             const SpreadsheetRow &cells = source.cells();
             for (int i = 0; i < columns.size(); ++i) {
                 QString cause;

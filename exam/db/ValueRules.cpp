@@ -2,6 +2,10 @@
 
 #include "ColumnNames.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace ValueRules {
 
 namespace {
@@ -24,11 +28,44 @@ QString seatRangeText()
     return QStringLiteral("试室人数必须在0到%1之间").arg(MaxSeats);
 }
 
+std::optional<QList<int>> seatList(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[,，、;；\\s]+"));
+    static const QRegularExpression item(QStringLiteral("^(\\d{1,5})(?:[-－~～](\\d{1,5}))?$"));
+    QList<int> seats;
+    for (const QString &part : text.split(separators, Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = item.match(part);
+        if (!m.hasMatch())
+            return std::nullopt;
+        const int first = m.captured(1).toInt();
+        const int last = m.captured(2).isEmpty() ? first : m.captured(2).toInt();
+        if (first < 1 || last > MaxSeats || first > last)
+            return std::nullopt;
+        for (int seat = first; seat <= last; ++seat)
+            seats.append(seat);
+    }
+    std::sort(seats.begin(), seats.end());
+    seats.erase(std::unique(seats.begin(), seats.end()), seats.end());
+    return seats;
+}
+
 QString refusal(const QString &table, const QString &column, const QVariant &value,
                 const std::function<QVariant(const QString &)> &rowValue)
 {
-    if (table.compare(Table::Room, Qt::CaseInsensitive) != 0 || column != QStringLiteral("试室人数")
-        || value.isNull())
+    if (table.compare(Table::Room, Qt::CaseInsensitive) != 0 || value.isNull())
+        return {};
+    if (column == Col::ExcludedSeats) {
+        const std::optional<QList<int>> seats = seatList(value.toString());
+        const QVariant count = rowValue(Col::RoomSeats);
+        bool counted = false;
+        const qlonglong n = count.toLongLong(&counted);
+        if (seats && (seats->isEmpty() || (counted && seats->last() <= n)))
+            return {};
+        return QStringLiteral("试室“%1”的停用座位“%2”不能接受：应写座位号或座位号范围，以逗号分开（如 3,7,12-14），"
+                              "座位号在1到试室人数（%3）之间。")
+            .arg(roomName(rowValue), value.toString(), counted ? QString::number(n) : QStringLiteral("未设置"));
+    }
+    if (column != Col::RoomSeats)
         return {};
     bool ok = false;
     const qlonglong seats = value.toLongLong(&ok);

@@ -50,13 +50,16 @@ CREATE TABLE Cent (
     试室数量 INTEGER
 );
 
+-- 停用座位: the seats that stay empty ("3,7,12-14"). A file of the first
+-- version gets the column by ALTER TABLE, which writes it after the closing
+-- line as below; a fresh file is written alike so that both read the same.
 CREATE TABLE Room (
     考点编号 TEXT,
     考点名称 TEXT,
     地址 TEXT,
     试室号 TEXT,
     试室人数 INTEGER
-);
+, 停用座位 TEXT);
 
 CREATE TABLE [Date] (
     考试日期 DATE,

@@ -15,6 +15,7 @@
 #include "db/VerbDatabase.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
+#include "base/Progress.h"
 #include "base/CliVerbs.h"
 #include "base/Prompter.h"
 
@@ -113,6 +114,7 @@ int printVerb(CliContext &ctx)
         PreviewSettings::apply(myp, c);
         ExamAdmin admin(&c);
         admin.Init(&myp);
+        const Progress progress(QStringLiteral("正在生成文档，已排考生"));
         DocumentOutcome outcome = DocumentOutcome::Empty;
         const QString tableName = o.words.value(1, Table::Reg);
         if (what == u"table" && !SqlName::same(tableName, Table::Reg)) {

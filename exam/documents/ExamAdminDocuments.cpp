@@ -4,6 +4,7 @@
 
 #include "arrange/ExamAdmin.h"
 #include "base/KvoError.h"
+#include "base/Progress.h"
 #include "base/Prompter.h"
 
 #include "Pagewright.h"
@@ -17,7 +18,8 @@ Pagewright &ExamAdmin::control() const
 
 bool ExamAdmin::mayBeginPage(DocumentOutcome &outcome, int printed)
 {
-    if (!Printing) {
+    // Closing the preview or cancelling the progress stops the document.
+    if (Progress *progress = Progress::current(); !Printing || (progress && !progress->step(printed))) {
         outcome = DocumentOutcome::Cancelled;
         return false;
     }

@@ -85,11 +85,20 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
     DocumentOutcome outcome = DocumentOutcome::Printed;
     QString group;
     QString room;
+    // Seats a room leaves empty stay empty boxes on its chart: box counts the
+    // seats of the group drawn so far.
+    const QHash<QString, ArrangeRules::RoomSeats> seatsByRoom = SeatsByRoom();
+    ArrangeRules::RoomSeats seats;
+    qint64 box = 0;
     rs.moveFirst();
     while (!rs.eof()) {
         if (!mayBeginPage(outcome, rs.position()))
             break;
         p.NewPage();
+        if (groupKey(rs) != group) {
+            box = 0;
+            seats = seatsByRoom.value(roomKey(field(rs, u"考点编号"), field(rs, u"考点教室")));
+        }
         group = groupKey(rs);
         room = field(rs, u"考点教室");
         const bool ref = signInDouble(rs);
@@ -117,7 +126,12 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
         for (float y = 0; 3 * h + y <= H; y = y + h) {
             for (float x = 0; c8 + x <= W; x = x + c8) {
                 QString text;
-                if (!rs.eof() && groupKey(rs) == group) {
+                const bool empty = !rs.eof() && groupKey(rs) == group && seats.isExcluded(box + 1)
+                    && field(rs, u"座位号").toLongLong() > box + 1;
+                if (empty) {
+                    ++box;
+                } else if (!rs.eof() && groupKey(rs) == group) {
+                    box = std::max(box + 1, field(rs, u"座位号").toLongLong());
                     text = QStringLiteral("座位号：") + field(rs, u"座位号") + cr + cr + cr + QStringLiteral("姓名：")
                         + field(rs, u"姓名") + cr + QStringLiteral("身份证号：") + cr + field(rs, u"身份证号");
                     if (signInDouble(rs) != ref)

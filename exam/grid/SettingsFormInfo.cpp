@@ -31,7 +31,7 @@ QList<SettingsFormInfo> buildSpecs()
     specs << cent;
 
     SettingsFormInfo room{SettingsKind::Room, QStringLiteral("RoomForm"), QStringLiteral("试室设置"),
-                          Table::Room, Fields::Room,
+                          Table::Room, Fields::RoomWindow,
                           {button(QStringLiteral("初始化试室"), Cmd::InitRoom, QStringLiteral("初始化试室")),
                            button(QStringLiteral("批量设置试室人数"), Cmd::SetNumInRoom,
                                   QStringLiteral("批量设置试室人数")),

@@ -9,6 +9,7 @@
 #include "db/ColumnNames.h"
 #include "MainForm.h"
 #include "base/Prompter.h"
+#include "windows/BatchWindow.h"
 
 namespace {
 
@@ -36,6 +37,16 @@ void wireArrangeCommands(MainForm &form)
          [](ExamAdmin &a, ExamGrid &g) { a.ArrangeExamRoom(g, -1, -1, true); });
     wire(form, Cmd::ArrangeExamTime, reg, Save::NotAsked,
          [](ExamAdmin &a, ExamGrid &g) { a.ArrangeExamTime(g, -1, -1, true); });
+    // Both change the database at once, in one transaction, after the
+    // window's own edits are saved; the window then shows the rows again.
+    const auto batchOf = [&form] {
+        const auto *w = dynamic_cast<const BatchWindow *>(form.activeDataWindow());
+        return w ? w->batchName() : QString();
+    };
+    wire(form, Cmd::SwapSeats, reg, Save::AskedFirst,
+         [batchOf](ExamAdmin &a, ExamGrid &g) { a.SwapSelectedSeats(g, batchOf()); });
+    wire(form, Cmd::MoveSeat, reg, Save::AskedFirst,
+         [batchOf](ExamAdmin &a, ExamGrid &g) { a.MoveSelectedSeat(g, batchOf()); });
 
     wire(form, Cmd::InitRoom, Table::Room, Save::NotAsked, [&form](ExamAdmin &a, ExamGrid &g) {
         a.InitRoom(g);

@@ -9,6 +9,7 @@
 #include "grid/ExamGrid.h"
 #include "base/CommandFrame.h"
 #include "base/CommandNames.h"
+#include "base/Progress.h"
 #include "db/ColumnNames.h"
 #include "MainForm.h"
 #include "base/Prompter.h"
@@ -29,6 +30,7 @@ GridCommands::Action previewed(PrintPreview &preview, Document document)
     PrintPreview *p = &preview;
     return [p, document](ExamAdmin &a, ExamGrid &g) {
         p->showForDocument();
+        const Progress progress(QStringLiteral("正在生成文档"), g.RS ? g.RS->recordCount() : 0);
         p->documentEnded(document(a, g));
     };
 }

@@ -147,6 +147,8 @@ void MainMenus::buildMenuBar()
     addItem(arrange, QStringLiteral("考号"), Cmd::GenerateExamNum);
     addItem(arrange, QStringLiteral("考试教室"), Cmd::ArrangeExamRoom);
     addItem(arrange, QStringLiteral("考试时间"), Cmd::ArrangeExamTime);
+    addItem(tool0, QStringLiteral("调换座位"), Cmd::SwapSeats);
+    addItem(tool0, QStringLiteral("重新安排"), Cmd::MoveSeat);
 
     QMenu *tool1 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool1);
     addItem(tool1, QStringLiteral("初始化试室"), Cmd::InitRoom);

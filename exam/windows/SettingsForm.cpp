@@ -6,6 +6,7 @@
 #include "base/CommandNames.h"
 #include "db/Common.h"
 #include "db/GetFileName.h"
+#include "db/SpreadsheetTemplates.h"
 #include "WindowHost.h"
 #include "MainMenus.h"
 #include "ToolbarIcons.h"
@@ -166,6 +167,8 @@ void SettingsForm::Form_Activate()
 
 void SettingsForm::Import_Click()
 {
-    if (ExamGrid1().ImportFromXls(GetFileName::ChooseSpreadsheets(), m_info.fieldList))
+    // A spreadsheet brings the import list's columns, which may be fewer than the window shows.
+    const SpreadsheetImportList *list = spreadsheetImportList(m_info.tableName);
+    if (ExamGrid1().ImportFromXls(GetFileName::ChooseSpreadsheets(), list ? list->columnList : m_info.fieldList))
         reportImport();
 }

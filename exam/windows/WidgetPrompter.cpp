@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QCoreApplication>
+#include <QProgressDialog>
 
 Prompter::Answer WidgetPrompter::message(const QString &text, const QString &title, Buttons buttons, Icon icon)
 {
@@ -84,4 +86,36 @@ QString WidgetPrompter::chooseSaveFile(const QString &title, const QList<FileFil
 std::optional<QDate> WidgetPrompter::chooseDate(const QString &title, const QDate &proposed)
 {
     return DateSelector::choose(m_parent, title, proposed);
+}
+
+WidgetPrompter::WidgetPrompter(QWidget *parent) : m_parent(parent)
+{
+}
+
+WidgetPrompter::~WidgetPrompter() = default;
+
+bool WidgetPrompter::progress(const QString &label, qint64 done, qint64 total)
+{
+    if (!m_progress) {
+        m_progress = std::make_unique<QProgressDialog>(m_parent);
+        m_progress->setWindowTitle(appTitle());
+        m_progress->setCancelButtonText(QStringLiteral("取消"));
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setMinimumDuration(0);
+        m_progress->setAutoReset(false);
+        m_progress->setAutoClose(false);
+    }
+    // The dialog counts in int; large totals are shown in thousandths.
+    const bool scaled = total > 0;
+    m_progress->setLabelText(total > 0 ? label : QStringLiteral("%1（%2）").arg(label).arg(done));
+    m_progress->setMaximum(scaled ? 1000 : 0);
+    m_progress->setValue(scaled ? int(std::min<qint64>(done, total) * 1000 / total) : 0);
+    // A busy dialog is not redrawn by setValue; the cancel button needs the events too.
+    QCoreApplication::processEvents();
+    return !m_progress->wasCanceled();
+}
+
+void WidgetPrompter::progressEnd()
+{
+    m_progress.reset();
 }

@@ -4,6 +4,8 @@
 #include "ArrangeFixture.h"
 
 #include "arrange/ArrangeRules.h"
+#include "base/KvoError.h"
+#include "base/Progress.h"
 
 #include <QtTest>
 
@@ -39,6 +41,10 @@ private Q_SLOTS:
     void selectiveRooms();
     void selectiveTimesSpreadAndRestart();
     void sortByPreviousArrangement();
+    void excludedSeats_data();
+    void excludedSeats();
+    void cancelledArrangementKeepsNothing_data();
+    void cancelledArrangementKeepsNothing();
 };
 
 void TestArrangement::automatic_data()
@@ -238,6 +244,99 @@ void TestArrangement::sortByPreviousArrangement()
     QCOMPARE(ArrangeFixture::column(g.grid(), "考点教室"), QStringList({"01", "01", "02", "02", "01", "01"}));
     QCOMPARE(ArrangeFixture::column(g.grid(), "座位号"), QStringList({"001", "002", "001", "002", "001", "002"}));
     QCOMPARE(ArrangeFixture::column(g.grid(), "考试日期"), times(4, kDay1) + times(2, kDay2));
+}
+
+
+void TestArrangement::excludedSeats_data()
+{
+    QTest::addColumn<QList<int>>("rooms");
+    QTest::addColumn<QStringList>("excluded");  // 停用座位 per room ("null": none)
+    QTest::addColumn<int>("examinees");
+    QTest::addColumn<bool>("mixed");
+    QTest::addColumn<QStringList>("room");
+    QTest::addColumn<QStringList>("seat");
+    QTest::addColumn<QString>("message");  // the last message; a refusal names the room
+
+    QTest::newRow("seats 3 and 5 stay empty")
+        << QList<int>{5, 5} << QStringList{"3,5", "null"} << 6 << false << times(3, "01") + times(3, "02")
+        << QStringList{"001", "002", "004", "001", "002", "003"} << kSuccess;
+    QTest::newRow("a range; a seat above the count is no loss")
+        << QList<int>{4, 5} << QStringList{"2-3, 9", ""} << 3 << true << QStringList{"01", "01", "02"}
+        << QStringList{"001", "004", "001"} << kSuccess;
+    QTest::newRow("a room with every seat empty is passed over")
+        << QList<int>{2, 2} << QStringList{"1-2", "null"} << 2 << false << times(2, "02")
+        << QStringList{"001", "002"} << kSuccess;
+    QTest::newRow("capacity counts without them")
+        << QList<int>{3} << QStringList{"1"} << 3 << true << times(3, "") << times(3, "")
+        << ArrangeRules::shortageText(1);
+    QTest::newRow("a list that does not read is refused")
+        << QList<int>{3} << QStringList{"3-1"} << 1 << true << times(1, "") << times(1, "")
+        << QStringLiteral("试室“C1考点 01”的停用座位“3-1”不能接受");
+}
+
+void TestArrangement::excludedSeats()
+{
+    QFETCH(QList<int>, rooms);
+    QFETCH(QStringList, excluded);
+    QFETCH(int, examinees);
+    QFETCH(bool, mixed);
+    QFETCH(QStringList, room);
+    QFETCH(QStringList, seat);
+    QFETCH(QString, message);
+
+    ArrangeFixture f;
+    f.addRooms(rooms);
+    for (int i = 0; i < excluded.size(); ++i)
+        f.conn.execute(QStringLiteral("update Room set 停用座位=? where 试室号=?"),
+                       {excluded.at(i) == u"null" ? QVariant() : QVariant(excluded.at(i)),
+                        QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))});
+    addSlots(f, kOneSlot);
+    f.addExaminees(times(examinees, "1"));
+    ExamAdmin admin(&f.conn);
+    BoundGrid g;
+    g.bindBatch(f.conn, "B1");
+    QString shown;
+    try {
+        mixed ? admin.AutoArrangeMixedTimeRoom(g.grid()) : admin.AutoArrangeTimeRoom(g.grid());
+        shown = f.prompter.calls.last().text;
+    } catch (const KvoError &e) {
+        shown = e.message();
+    }
+    QVERIFY2(shown.startsWith(message), qPrintable(shown));
+    QCOMPARE(ArrangeFixture::column(g.grid(), "考点教室"), room);
+    QCOMPARE(ArrangeFixture::column(g.grid(), "座位号"), seat);
+}
+
+void TestArrangement::cancelledArrangementKeepsNothing_data()
+{
+    QTest::addColumn<bool>("mixed");
+    QTest::newRow("non-mixed") << false;
+    QTest::newRow("mixed") << true;
+}
+
+// Cancelled part-way through the progress, the window's rows are as saved.
+void TestArrangement::cancelledArrangementKeepsNothing()
+{
+    QFETCH(bool, mixed);
+    ArrangeFixture f;
+    f.addRooms({2, 2, 2});
+    addSlots(f, kTwoSlots);
+    f.addExaminees(times(10, "0"));
+    ExamAdmin admin(&f.conn);
+    BoundGrid g;
+    g.bindBatch(f.conn, "B1");
+    // The second pass over the rooms is cancelled, after the first seated six.
+    f.prompter.cancelProgressAt = 1;
+    const int interval = Progress::interval();
+    Progress::setInterval(0);
+    const ArrangeOutcome outcome = mixed ? admin.AutoArrangeMixedTimeRoom(g.grid()) : admin.AutoArrangeTimeRoom(g.grid());
+    Progress::setInterval(interval);
+    QCOMPARE(outcome, ArrangeOutcome::Cancelled);
+    QCOMPARE(f.prompter.progressReports, 2);
+    QCOMPARE(ArrangeFixture::column(g.grid(), "座位号"), times(10, ""));
+    QCOMPARE(ArrangeFixture::column(g.grid(), "考试时间"), times(10, ""));
+    QVERIFY(!g.grid().Modified());
+    QVERIFY(!f.prompter.messages().contains(kSuccess));
 }
 
 QTEST_GUILESS_MAIN(TestArrangement)

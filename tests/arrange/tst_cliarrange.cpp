@@ -6,6 +6,7 @@
 #include "arrange/CliArrange.h"
 #include "base/CliVerbs.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void arrangeSavesBatch();
     void roomsSeats_data();
     void roomsSeats();
+    void excludedSeatsOnEntry_data();
+    void excludedSeatsOnEntry();
     void batchNamesTrimmed_data();
     void batchNamesTrimmed();
     void arrangeRows_data();
@@ -226,6 +229,53 @@ void TestCliArrange::arrangeRowsRefusesBadArguments()
     QCOMPARE(runVerb(f.path, "arrange", QStringList{"--batch", "B1"} + args).rc, rc);
     QCOMPARE(f.conn.scalar("select count(座位号) + count(考试日期) from Reg").toInt(), 0);
     QVERIFY(f.conn.scalar("select count(*) from KvoSetting where name like '%编排位置'").toInt() == 0);
+}
+
+void TestCliArrange::excludedSeatsOnEntry_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");  // "-": refused, the old list kept; "": null
+    QTest::newRow("numbers and a range") << "3,7,12-14" << "3,7,12-14";
+    QTest::newRow("Chinese separators") << "3，7、12-14" << "3，7、12-14";
+    QTest::newRow("empty clears") << "" << "";
+    QTest::newRow("above the room's 30 seats") << "31" << "-";
+    QTest::newRow("seat 0") << "0" << "-";
+    QTest::newRow("range backwards") << "5-3" << "-";
+    QTest::newRow("words") << "第3座" << "-";
+}
+
+// The room window's cell and "rooms exclude" take the same lists.
+void TestCliArrange::excludedSeatsOnEntry()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    const QString kept = QStringLiteral("1");
+    const auto storedList = [](ArrangeFixture &f) {
+        return f.conn.scalar("select coalesce(停用座位, '') from Room").toString();
+    };
+    {
+        ArrangeFixture f;
+        f.addRooms({30});
+        f.conn.execute("update Room set 停用座位 = '1'");
+        BoundGrid g;
+        g.bindSettings(f.conn, SettingsKind::Room);
+        const int col = g.grid().colIndex("停用座位");
+        QVERIFY(col > 0);
+        QSignalSpy refusals(&g.flex(), &FlexGrid::editRefused);
+        QCOMPARE(g.flex().commitEdit(1, col, text), stored != u"-");
+        if (stored == u"-")
+            QVERIFY2(refusals.first().at(2).toString().contains("试室“C1考点 01”的停用座位“" + text + "”不能接受"),
+                     qPrintable(refusals.first().at(2).toString()));
+        g.save();
+        QCOMPARE(storedList(f), stored == u"-" ? kept : stored);
+    }
+    ArrangeFixture f;
+    f.addRooms({30});
+    f.conn.execute("update Room set 停用座位 = '1'");
+    const CliRun r = runVerb(f.path, "rooms", {"exclude", "C1", "01", text});
+    QCOMPARE(r.rc, stored == u"-" ? 1 : 0);
+    QCOMPARE(storedList(f), stored == u"-" ? kept : stored);
+    QCOMPARE(runVerb(f.path, "rooms", {"exclude", "C1", "09", "1"}).rc, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliArrange)

@@ -101,7 +101,7 @@ void TestRoomsSlots::slotCursorTexts()
     RecordSet &db = *admin.DbTimeRecordSet;
     RecordSet &sg = *admin.SgTimeRecordSet;
     QCOMPARE(db.fieldNames(), QStringList({"考试日期", "考试时间", "双科结束时间"}));
-    QCOMPARE(admin.RoomRecordSet->fieldNames(), QStringList({"考点编号", "考点名称", "考点地址", "考点教室", "试室人数"}));
+    QCOMPARE(admin.RoomRecordSet->fieldNames(), QStringList({"考点编号", "考点名称", "考点地址", "考点教室", "试室人数", "停用座位"}));
     QStringList dbTexts, sgTexts;
     for (db.moveFirst(), sg.moveFirst(); !db.eof(); db.moveNext(), sg.moveNext()) {
         dbTexts << db.value(0).toString() + ' ' + db.value(1).toString();

@@ -69,6 +69,9 @@ private:
                 c.execute(QStringLiteral("DROP TRIGGER ") + name);
                 c.execute(definition);
             }
+            // Rooms before they kept the seats left empty; their rows stay.
+            c.execute(QStringLiteral("ALTER TABLE Room DROP COLUMN 停用座位"));
+            c.execute(QStringLiteral("INSERT INTO Room (考点编号, 试室号, 试室人数) VALUES ('C1', '01', 30)"));
         } else {
             char *error = nullptr;
             QVERIFY2(sqlite3_exec(c.handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK, error);
@@ -451,7 +454,7 @@ private Q_SLOTS:
 
         QString out, err;
         QCOMPARE(runVerb(QStringLiteral("check"), file, {}, &out, &err), message.isEmpty() ? 0 : 1);
-        QVERIFY2(message.isEmpty() ? out.contains(QStringLiteral("旧版本的结构，打开时更新：Reg_insert、Mark_insert"))
+        QVERIFY2(message.isEmpty() ? out.contains(QStringLiteral("旧版本的结构，打开时更新：Room、Reg_insert、Mark_insert"))
                                    : err.contains(message) && err.contains(file),
                  qPrintable(out + err));
         QCOMPARE(bytesOf(file), fileBefore);
@@ -467,8 +470,12 @@ private Q_SLOTS:
         const DataFile::OpenResult r = DataFile::openProgramDatabase(file);
         QCOMPARE(r.ok(), message.isEmpty());
         if (message.isEmpty()) {
-            QCOMPARE(r.outdated, (QStringList{QStringLiteral("Reg_insert"), QStringLiteral("Mark_insert")}));
+            QCOMPARE(r.outdated, (QStringList{QStringLiteral("Room"), QStringLiteral("Reg_insert"),
+                                              QStringLiteral("Mark_insert")}));
             QCOMPARE(current(file), QString());
+            QCOMPARE(r.connection->scalar(QStringLiteral("SELECT 试室号 || ':' || 试室人数 || ':' || "
+                                                         "coalesce(停用座位, '-') FROM Room")).toString(),
+                     QStringLiteral("01:30:-"));
         } else {
             QVERIFY2(r.error.contains(message) && r.error.contains(file), qPrintable(r.error));
             QCOMPARE(bytesOf(file), fileBefore);

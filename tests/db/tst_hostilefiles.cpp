@@ -4,6 +4,8 @@
 // from a sound workbook of the program's own writer or from a few lines of XML.
 
 #include "TempDb.h"
+#include "base/Progress.h"
+#include "base/Prompter.h"
 
 #include "db/ColumnDefaults.h"
 #include "db/ImportAndExport.h"
@@ -391,6 +393,11 @@ void TestHostileFiles::failedImportChangesNothing_data()
         << "mixed.csv"
         << QStringLiteral("身份证号,姓名,性别,会计基础,财经法规与会计职业道德,报名点名称\n").toUtf8()
                + gbk(QStringLiteral("1,张三,男,1,1,东城\n"));
+    // The operator cancels the progress after some rows went in.
+    QByteArray sound = QStringLiteral("身份证号,姓名,性别,会计基础,财经法规与会计职业道德,报名点名称\n").toUtf8();
+    for (int i = 1; i <= 50; ++i)
+        sound += QStringLiteral("%1,张%1,男,1,1,东城\n").arg(i).toUtf8();
+    QTest::newRow("sound file, import cancelled") << "cancelled.csv" << sound;
 }
 
 // A refused file inserts nothing and leaves the batch it would have set as
@@ -407,10 +414,17 @@ void TestHostileFiles::failedImportChangesNothing()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
     f.close();
+    ScriptedPrompter prompter;
+    prompter.cancelProgressAt = 20;
+    const PrompterGuard guard(&prompter);
+    const int interval = Progress::interval();
+    Progress::setInterval(0);
     const ImportAndExport::FileImport done = ImportAndExport::importFile(
         db.conn, QStringLiteral("Reg"), QStringLiteral("[身份证号],[姓名],[性别],[会计基础],[财经法规与会计职业道德],[报名点名称]"),
         path, QStringLiteral("序号"), QStringLiteral("报名批次名称"), QStringLiteral("新批"));
+    Progress::setInterval(interval);
     QVERIFY(!done.ok());
+    QCOMPARE(prompter.progressReports > 20, name == u"cancelled.csv");
     QVERIFY2(done.error.contains(name), qPrintable(done.error));
     QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg")).toInt(), 1);
     QCOMPARE(ColumnDefaults::columnDefault(db.conn, QStringLiteral("Reg"), QStringLiteral("报名批次名称")).toString(),

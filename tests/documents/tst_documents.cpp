@@ -1,5 +1,6 @@
 // Admission tickets and sign-in tables, read back from the recorded pages.
 
+#include "base/Progress.h"
 #include "DocumentFixture.h"
 
 #include "documents/DocumentRules.h"
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void closingThePreviewEndsTheDocument();
     void seatChartContinuesAndMixesKinds();
     void seatChartGroupsBySlotCentreAndRoom();
+    void seatChartLeavesExcludedSeatsEmpty();
+    void cancelledProgressEndsTheDocument();
     void listInvigilatorLine_data();
     void listInvigilatorLine();
     void listCategoryLooksAtTheRestOfTheGroup();
@@ -182,6 +185,58 @@ void TstDocuments::seatChartGroupsBySlotCentreAndRoom()
             seats << p.text;
     }
     QCOMPARE(seats, (QStringList{QStringLiteral("座位号：01"), QStringLiteral("座位号：02"), QStringLiteral("座位号：03")}));
+}
+
+void TstDocuments::seatChartLeavesExcludedSeatsEmpty()
+{
+    DocumentFixture f;
+    // Seats 7 and 8 of room 01 stay empty, so do 20 (after the last examinee) and those of room 02.
+    f.conn.execute(QStringLiteral("insert into Room (试室号,试室人数,停用座位) values ('01',30,'7-8,20'),('02',30,'1')"));
+    QList<Examinee> list = DocumentFixture::room(10);
+    for (int i = 6; i < 10; ++i)
+        list[i].seat = QStringLiteral("%1").arg(i + 3, 2, 10, QLatin1Char('0'));
+    list += DocumentFixture::room(1, QStringLiteral("02"));
+    list.last().seat = QStringLiteral("02");
+    f.addExaminees(list);
+    BoundGrid g;
+    g.bindBatch(f.conn, QStringLiteral("B1"));
+    QCOMPARE(f.admin.PrintSignatureTable1(g.grid()), DocumentOutcome::Printed);
+    QCOMPARE(f.myp.GetPages(), int16_t(2));
+    const auto boxOf = [&f](int page, const QString &seat) {
+        for (const PageText &t : f.texts(page)) {
+            if (t.text.startsWith(QStringLiteral("座位号：") + seat))
+                return std::pair{t.x, t.y};
+        }
+        return std::pair{-1.0f, -1.0f};
+    };
+    // Eight boxes a row: seat 09 opens the second row, two boxes after seat 06.
+    const auto first = boxOf(1, QStringLiteral("01"));
+    const auto ninth = boxOf(1, QStringLiteral("09"));
+    QCOMPARE(ninth.first, first.first);
+    QVERIFY(ninth.second > first.second);
+    QCOMPARE(f.countStarting(1, QStringLiteral("座位号：")), 10);
+    QCOMPARE(boxOf(2, QStringLiteral("02")).first, boxOf(1, QStringLiteral("02")).first);
+}
+
+// Cancelling the progress of a long document ends it as closing the preview does.
+void TstDocuments::cancelledProgressEndsTheDocument()
+{
+    DocumentFixture f;
+    f.addExaminees(DocumentFixture::room(60));
+    BoundGrid g;
+    g.bindBatch(f.conn, QStringLiteral("B1"));
+    f.prompter.cancelProgressAt = 1;
+    const int interval = Progress::interval();
+    Progress::setInterval(0);
+    DocumentOutcome outcome;
+    {
+        const Progress progress(QStringLiteral("正在生成文档"), 60);
+        outcome = f.admin.PrintAdmissionTicket(g.grid());
+    }
+    Progress::setInterval(interval);
+    QCOMPARE(outcome, DocumentOutcome::Cancelled);
+    QCOMPARE(f.myp.GetPages(), int16_t(1));
+    QVERIFY(!f.admin.Printing);
 }
 
 void TstDocuments::listInvigilatorLine_data()

@@ -3,6 +3,12 @@
 
 #include "ShellFixture.h"
 
+#include "base/CommandNames.h"
+#include "windows/BatchDialog.h"
+#include "windows/BatchWindow.h"
+
+#include <QLineEdit>
+
 #include <QtTest>
 
 namespace {
@@ -27,6 +33,7 @@ private Q_SLOTS:
     void capacityAsksToSaveFirst();
     void initTimeAndNextNumbersOnTheirWindows();
     void commandsIgnoreOtherWindows();
+    void swapAndMoveInTheRegistrationWindow();
 };
 
 void TestArrangeCommands::commandsWired()
@@ -34,7 +41,7 @@ void TestArrangeCommands::commandsWired()
     ShellFixture f;
     for (const char *name : {"AutoGenerateExamNum", "GenerateExamNum", "AutoArrangeTimeRoom", "AutoArrangeMixedTimeRoom",
                              "ArrangeExamRoom", "ArrangeExamTime", "InitRoom", "InitTime", "GetRoomTimeCapacity",
-                             "GetTimeRoomCapacity", "GetNextExamNum"})
+                             "GetTimeRoomCapacity", "GetNextExamNum", "SwapSeats", "MoveSeat"})
         QVERIFY2(f.form->isCommandWired(QString::fromLatin1(name)), name);
 }
 
@@ -111,6 +118,41 @@ void TestArrangeCommands::commandsIgnoreOtherWindows()
     QCOMPARE(f.grid()->rows(), 2);
     QCOMPARE(f.grid()->TextMatrix(1, 1), QStringLiteral("C1"));
     QVERIFY(f.prompter.calls.isEmpty());
+}
+
+// The window's two rows exchange their places in the database and the window
+// shows them; then the first moves to a free seat of room 02 it is asked for.
+void TestArrangeCommands::swapAndMoveInTheRegistrationWindow()
+{
+    ShellFixture f({"insert into Room (考点编号,考点名称,试室号,试室人数,停用座位) values ('C1','一中','01',3,null),"
+                    "('C1','一中','02',3,'1')",
+                    "insert into [Time] (考试日期,时段,开始时间,单科结束时间,双科结束时间) values "
+                    "('2026-01-10',1,'08:30:00','10:00:00','11:00:00')",
+                    "insert into Reg (ID,报名批次名称,序号,准考证号,姓名,会计基础,考点编号,考点名称,考点教室,座位号,考试日期,考试时间) "
+                    "values (1,'春',1,'E1','甲','0','C1','一中','01','001','2026-01-10','08:30-10:00'),"
+                    "(2,'春',2,'E2','乙','0','C1','一中','01','002','2026-01-10','08:30-10:00')"});
+    std::unique_ptr<BatchDialog> d(OpenRegForm(f.form.get()));
+    d->Text1->setText(QStringLiteral("春"));
+    QVERIFY(d->openBatch());
+    ExamGrid &grid = f.active()->ExamGrid1();
+    const int seat = grid.colIndex("座位号"), room = grid.colIndex("考点教室");
+    f.grid()->Select(1, 1, 2, 1);
+    f.forget();
+    f.prompter.push(Prompter::Answer::Yes);
+    f.form->runCommand(Cmd::SwapSeats);
+    QCOMPARE(f.prompter.calls.first().text, QStringLiteral("调换准考证号为“E1”与“E2”的考生的座位吗？"));
+    QCOMPARE(columnTexts(f.grid(), seat), QStringList({"002", "001"}));
+    QVERIFY(!grid.Modified());
+
+    f.grid()->Select(1, 1, 1, 1);
+    f.forget();
+    f.prompter.pushText("02");
+    f.prompter.pushText("2026-01-10 08:30");
+    f.form->runCommand(Cmd::MoveSeat);
+    QCOMPARE(f.prompter.calls.first().proposed, QStringLiteral("C1/01"));
+    QCOMPARE(f.prompter.calls.last().text, QStringLiteral("考生“甲”（E1）已安排到一中 02 试室 002 号座位，2026-01-10 08:30-10:00。"));
+    QCOMPARE(columnTexts(f.grid(), room), QStringList({"02", "01"}));
+    QCOMPARE(columnTexts(f.grid(), seat), QStringList({"002", "001"}));
 }
 
 QTEST_MAIN(TestArrangeCommands)
