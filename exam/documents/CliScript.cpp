@@ -13,6 +13,7 @@
 #include "PwGrid.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -234,6 +235,51 @@ const std::map<QString, Member> &members()
              const bool more = B(a, "isMorePageprint", true);
              if (!pw) return {};
              return pw->CellOut(s, float(w), int16_t(h), border, float(ch), ml, int16_t(v), ov, float(small), more);
+         }},
+        {QStringLiteral("CellOutPicture"),
+         [](Pagewright *pw, Args &a) -> R {
+             const QString file = S(a, "pic");
+             const double w = N(a, "cellwidth", 0), h = N(a, "halignment", 2);
+             const QString border = S(a, "border", QStringLiteral("1111"));
+             const double ch = N(a, "cellheight", 0), v = N(a, "valign", 2);
+             const bool ar = B(a, "autoresize", true);
+             QImageReader reader(file);
+             reader.setAutoTransform(true);
+             const QImage pic = reader.read();
+             if (pic.isNull())
+                 a.fail(QStringLiteral("pic"), QStringLiteral("不能读取图片文件"));
+             if (!pw) return {};
+             return pw->CellOutPicture(pic, float(w), int16_t(h), border, float(ch), int16_t(v), ar);
+         }},
+        {QStringLiteral("CellOutPictureName"),
+         [](Pagewright *pw, Args &a) -> R {
+             const QString file = S(a, "picname");
+             const double w = N(a, "cellwidth", 0), h = N(a, "halignment", 2);
+             const QString border = S(a, "border", QStringLiteral("1111"));
+             const double ch = N(a, "cellheight", 0), v = N(a, "valign", 2);
+             const bool ar = B(a, "autoresize", true);
+             if (!pw) return {};
+             return pw->CellOutPictureName(file, float(w), int16_t(h), border, float(ch), int16_t(v), ar);
+         }},
+        {QStringLiteral("PictureNameOut"),
+         [](Pagewright *pw, Args &a) -> R {
+             const QString file = S(a, "picturename");
+             const double x = N(a, "X"), y = N(a, "Y"), w = N(a, "width1"), h = N(a, "height1");
+             const bool c = B(a, "center", false);
+             if (pw) pw->PictureNameOut(file, float(x), float(y), float(w), float(h), c);
+             return {};
+         }},
+        {QStringLiteral("HeaderOut"),
+         [](Pagewright *pw, Args &a) -> R {
+             const QString l = S(a, "strLeft"), c = S(a, "strCenter"), r = S(a, "strRight");
+             if (pw) pw->HeaderOut(l, c, r);
+             return {};
+         }},
+        {QStringLiteral("FooterOut"),
+         [](Pagewright *pw, Args &a) -> R {
+             const QString l = S(a, "strLeft"), c = S(a, "strCenter"), r = S(a, "strRight");
+             if (pw) pw->FooterOut(l, c, r);
+             return {};
          }},
         {QStringLiteral("NewCellRow"),
          [](Pagewright *pw, Args &a) -> R { const double t = N(a, "Tspace", 0); if (pw) pw->NewCellRow(float(t)); return {}; }},

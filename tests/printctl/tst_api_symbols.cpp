@@ -18,9 +18,6 @@ namespace {
 // taken off.
 const QStringList KnownUndefined = {
     QStringLiteral("Pagewright::About"),
-    QStringLiteral("Pagewright::CellOutPicture"),
-    QStringLiteral("Pagewright::CellOutPictureName"),
-    QStringLiteral("Pagewright::PictureNameOut"),
 };
 
 QString withoutComments(QString text)
