@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -38,7 +39,7 @@ QByteArray photoJpeg(qsizetype target)
         }
     }
     QByteArray best;
-    for (int quality = 95; quality >= 20; quality -= 5) {
+    for (int quality = 98; quality >= 20; quality -= 2) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -55,7 +56,7 @@ QByteArray photoJpeg(qsizetype target)
 QImage pagePicture(int page)
 {
     QImage img(130, 130, QImage::Format_RGB32);
-    QRandomGenerator rng(quint32(page));
+    QRandomGenerator rng{quint32(page)};
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x)
             img.setPixel(x, y, rng.generate() | 0xff000000u);
@@ -78,10 +79,11 @@ double zlibAlone(const QByteArray &inner)
     return t.nsecsElapsed() / 1e6;
 }
 
-double median(std::vector<double> v)
+// The value below which `share` of the figures lie (0.5: the median).
+double quantile(std::vector<double> v, double share)
 {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return v.empty() ? 0 : v[size_t(double(v.size() - 1) * share)];
 }
 
 } // namespace
@@ -169,10 +171,11 @@ int main(int argc, char **argv)
         again.push_back(t.nsecsElapsed() / 1e6);
     }
     const int decodes = rd->pictureCache.decodes() - decodesBefore;
-    std::printf("  preview at zoom 100, page first shown: median %.2f ms, slowest %.2f ms (target < 10 ms)\n",
-                median(first), *std::max_element(first.begin(), first.end()));
-    std::printf("  preview at zoom 100, page shown again: median %.2f ms, slowest %.2f ms\n", median(again),
-                *std::max_element(again.begin(), again.end()));
+    std::printf("  preview at zoom 100, page first shown: median %.2f ms, 95%% within %.2f ms, slowest %.2f ms"
+                " (target < 10 ms)\n",
+                quantile(first, 0.5), quantile(first, 0.95), quantile(first, 1));
+    std::printf("  preview at zoom 100, page shown again: median %.2f ms, 95%% within %.2f ms, slowest %.2f ms\n",
+                quantile(again, 0.5), quantile(again, 0.95), quantile(again, 1));
     std::printf("  pictures decoded showing %d pages twice: %d (each once; page 1's on opening)\n", Pages, decodes);
     return 0;
 }
