@@ -135,6 +135,11 @@ void pwRecordPicture(PagewrightPrivate *d, const QImage &img, float x, float y, 
 {
     if (img.isNull())
         return;
+    // A picture no report could hold again is treated as one that does not load.
+    if (qint64(img.width()) * img.height() > PwReportBounds::MaxPicturePixels) {
+        qCInfo(lcPagewrightEngine) << "picture of" << img.size() << "pixels not drawn: too large";
+        return;
+    }
     const QSizeF own = pwPictureTwips(img);
     if (width == 0)
         width = float(own.width());

@@ -366,6 +366,33 @@ private Q_SLOTS:
         QVERIFY(f.readAll().contains("/Subtype /Image"));
     }
 
+    // What a report could not hold again is refused: a picture over 32 M
+    // pixels is not drawn, and a content that the reader would refuse is not
+    // written (a save that reports success must open again).
+    void tooLargeForAReport()
+    {
+        QImage huge(6000, 6000, QImage::Format_Mono);
+        huge.fill(1);
+        Pagewright pw;
+        pw.NewDoc();
+        pw.NewPage();
+        pw.CellOutPicture(huge, 1000, 2, QStringLiteral("1111"), 1000);
+        QCOMPARE(pw.pictureCount(), 0);
+
+        ReportContent c;
+        c.pageCount = 1;
+        c.pages[0] = QStringLiteral("\t\tpapersize\t9");
+        c.pages[1] = QStringLiteral("\t\tp\t1\t0\t0\t100\t100");
+        const QByteArray header = "BM" + i32(0) + i32(0) + i32(54) + i32(40) + i32(10000) + i32(10000) + u16(1)
+                                  + u16(24) + i32(0) + i32(0) + i32(3780) + i32(3780) + i32(0) + i32(0);
+        c.pictures.append(header + '\0');
+        const QString file = m_dir.filePath(QStringLiteral("huge.rpf"));
+        QString error;
+        QVERIFY(!ReportFile::write(file, c, &error));
+        QVERIFY(error.contains(QStringLiteral("万像素")));
+        QVERIFY(!QFile::exists(file));
+    }
+
     void replayMessage_data()
     {
         QTest::addColumn<QByteArray>("record");
