@@ -2,6 +2,7 @@
 // page and a different picture of about 50 KB on each page: how the picture
 // store holds them, saving and reopening the report against zlib alone on
 // the same bytes, and showing a picture page in the preview at zoom 100.
+#include "BenchZlib.h"
 #include "Pagewright.h"
 #include "PagewrightTest_p.h"
 #include "ReportFile.h"
@@ -15,8 +16,6 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,21 +61,6 @@ QImage pagePicture(int page)
             img.setPixel(x, y, rng.generate() | 0xff000000u);
     }
     return img;
-}
-
-double zlibAlone(const QByteArray &inner)
-{
-    QElapsedTimer t;
-    t.start();
-    uLongf len = compressBound(uLong(inner.size()));
-    QByteArray packed(qsizetype(len), Qt::Uninitialized);
-    compress(reinterpret_cast<Bytef *>(packed.data()), &len, reinterpret_cast<const Bytef *>(inner.constData()),
-             uLong(inner.size()));
-    QByteArray back(inner.size(), Qt::Uninitialized);
-    uLongf backLen = uLong(back.size());
-    uncompress(reinterpret_cast<Bytef *>(back.data()), &backLen, reinterpret_cast<const Bytef *>(packed.constData()),
-               len);
-    return t.nsecsElapsed() / 1e6;
 }
 
 // The value below which `share` of the figures lie (0.5: the median).
@@ -138,7 +122,7 @@ int main(int argc, char **argv)
     const QByteArray inner = ReportFile::innerContent(content);
     double floorMs = 1e9;
     for (int i = 0; i < 3; ++i)
-        floorMs = std::min(floorMs, zlibAlone(inner));
+        floorMs = std::min(floorMs, benchZlibAlone(inner));
     const QString file = dir.filePath(QStringLiteral("pictures.rpf"));
     double saveMs = 1e9, openMs = 1e9;
     Pagewright reader;

@@ -203,6 +203,26 @@ double N(Args &a, const char *k, double def = 0) { return a.num(QLatin1String(k)
 bool B(Args &a, const char *k, bool def) { return a.flag(QLatin1String(k), def); }
 PagewrightGrid *G(Args &a, const char *k) { return a.grid(QLatin1String(k)); }
 
+// The cell options of the two picture cell members.
+struct PictureCell
+{
+    explicit PictureCell(Args &a)
+        : width(float(N(a, "cellwidth", 0)))
+        , halign(int16_t(N(a, "halignment", 2)))
+        , border(S(a, "border", QStringLiteral("1111")))
+        , height(float(N(a, "cellheight", 0)))
+        , valign(int16_t(N(a, "valign", 2)))
+        , autoresize(B(a, "autoresize", true))
+    {
+    }
+    float width;
+    int16_t halign;
+    QString border;
+    float height;
+    int16_t valign;
+    bool autoresize;
+};
+
 const std::map<QString, Member> &members()
 {
     using R = std::optional<double>;
@@ -238,28 +258,21 @@ const std::map<QString, Member> &members()
          }},
         {QStringLiteral("CellOutPicture"),
          [](Pagewright *pw, Args &a) -> R {
-             const QString file = S(a, "pic");
-             const double w = N(a, "cellwidth", 0), h = N(a, "halignment", 2);
-             const QString border = S(a, "border", QStringLiteral("1111"));
-             const double ch = N(a, "cellheight", 0), v = N(a, "valign", 2);
-             const bool ar = B(a, "autoresize", true);
-             QImageReader reader(file);
+             QImageReader reader(S(a, "pic"));
              reader.setAutoTransform(true);
              const QImage pic = reader.read();
              if (pic.isNull())
                  a.fail(QStringLiteral("pic"), QStringLiteral("不能读取图片文件"));
+             const PictureCell c(a);
              if (!pw) return {};
-             return pw->CellOutPicture(pic, float(w), int16_t(h), border, float(ch), int16_t(v), ar);
+             return pw->CellOutPicture(pic, c.width, c.halign, c.border, c.height, c.valign, c.autoresize);
          }},
         {QStringLiteral("CellOutPictureName"),
          [](Pagewright *pw, Args &a) -> R {
              const QString file = S(a, "picname");
-             const double w = N(a, "cellwidth", 0), h = N(a, "halignment", 2);
-             const QString border = S(a, "border", QStringLiteral("1111"));
-             const double ch = N(a, "cellheight", 0), v = N(a, "valign", 2);
-             const bool ar = B(a, "autoresize", true);
+             const PictureCell c(a);
              if (!pw) return {};
-             return pw->CellOutPictureName(file, float(w), int16_t(h), border, float(ch), int16_t(v), ar);
+             return pw->CellOutPictureName(file, c.width, c.halign, c.border, c.height, c.valign, c.autoresize);
          }},
         {QStringLiteral("PictureNameOut"),
          [](Pagewright *pw, Args &a) -> R {

@@ -73,6 +73,22 @@ int32_t storeIndex(PagewrightPrivate *d, const QByteArray &entry)
     return ++d->pictureCount;
 }
 
+// Where an unstretched picture goes along one side of a cell that starts at
+// `start`, `length` long with margins `before` and `after`: centred on the
+// whole cell, after the first margin or before the last one. A picture longer
+// than the inner length starts after the first margin and is cut to it.
+void placeAlong(float *pos, float *size, float start, float length, float before, float after, bool centred,
+                bool atStart)
+{
+    const float inner = length - before - after;
+    if (inner < *size) {
+        *pos = start + before;
+        *size = inner;
+    } else {
+        *pos = centred ? start + (length - *size) / 2 : atStart ? start + before : start + length - *size - after;
+    }
+}
+
 } // namespace
 
 QByteArray pwPictureEntry(const QImage &img)
@@ -233,31 +249,13 @@ float Pagewright::CellOutPicture(const QImage &pic, float cellwidth, int16_t hal
         cellheight = tm + ph + bm;
     const float x = d->currentX;
     const float y = d->currentY;
-    const float innerW = cellwidth - lm - rm;
-    const float innerH = cellheight - tm - bm;
-    float px, py;
+    float px = x + lm, py = y + tm;
     if (autoresize) {
-        px = x + lm;
-        py = y + tm;
-        pw = innerW;
-        ph = innerH;
+        pw = cellwidth - lm - rm;
+        ph = cellheight - tm - bm;
     } else {
-        if (innerH >= ph) {
-            py = valign == PwVAlign::Middle ? y + (cellheight - ph) / 2
-                 : valign == PwVAlign::Top  ? y + tm
-                                            : y + cellheight - ph - bm;
-        } else {
-            py = y + tm;
-            ph = innerH;
-        }
-        if (innerW >= pw) {
-            px = halignment == PwAlign::Center ? x + (cellwidth - pw) / 2
-                 : halignment == PwAlign::Left ? x + lm
-                                               : x + cellwidth - pw - rm;
-        } else {
-            px = x + lm;
-            pw = innerW;
-        }
+        placeAlong(&py, &ph, y, cellheight, tm, bm, valign == PwVAlign::Middle, valign == PwVAlign::Top);
+        placeAlong(&px, &pw, x, cellwidth, lm, rm, halignment == PwAlign::Center, halignment == PwAlign::Left);
     }
     // A size of 0 would mean the picture's own size to the store's record.
     if (pw > 0 && ph > 0)

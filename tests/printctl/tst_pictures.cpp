@@ -4,6 +4,7 @@
 
 #include "Picture_p.h"
 #include "PwGrid.h"
+#include "ReportBytes.h"
 #include "ReportFile.h"
 #include "tst_preview_support.h"
 
@@ -12,26 +13,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
-#include <unistd.h>
-#include <zlib.h>
 
 namespace {
-
-QByteArray i32(int32_t v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<int32_t>(v, b.data());
-    return b;
-}
-
-QByteArray u16(uint16_t v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian<uint16_t>(v, b.data());
-    return b;
-}
 
 // A picture of solid quarters: red, green / blue, yellow.
 QImage quarters(int w, int h)
@@ -116,12 +100,7 @@ QByteArray reportFileOf(const QByteArray &page1, const QList<QByteArray> &pictur
         for (const QByteArray &f : pictureFiles)
             inner += u16(1) + i32(int32_t(f.size()) + 1) + i32(0) + f + '\0';
     }
-    uLongf len = compressBound(uLong(inner.size()));
-    QByteArray packed(qsizetype(len), '\0');
-    compress(reinterpret_cast<Bytef *>(packed.data()), &len, reinterpret_cast<const Bytef *>(inner.constData()),
-             uLong(inner.size()));
-    packed.resize(qsizetype(len));
-    return i32(int32_t(inner.size())) + packed;
+    return i32(int32_t(inner.size())) + deflate(inner);
 }
 
 QString writeFile(const QString &path, const QByteArray &bytes)
