@@ -22,6 +22,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 Q_DECLARE_LOGGING_CATEGORY(lcPagewrightEngine)
 
 namespace {
@@ -125,7 +127,8 @@ QString pwFindPictureFile(const QString &name)
         return {};
     if (QFileInfo(name).isFile())
         return name;
-    const QString fileName = QFileInfo(name).fileName();
+    // A name from another installation may separate its folders with "\\".
+    const QString fileName = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
     const QString folder = pwLibraryFolder();
     if (fileName.isEmpty() || folder.isEmpty())
         return {};

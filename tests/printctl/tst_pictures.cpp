@@ -180,9 +180,9 @@ private Q_SLOTS:
 
     void whereTheFileIsFound_data()
     {
-        QTest::addColumn<QString>("where"); // "given", "library", "nowhere"
+        QTest::addColumn<QString>("where"); // "given", "library", "library, \\ folders", "nowhere"
         QTest::addColumn<bool>("cell");
-        for (const char *where : {"given", "library", "nowhere"}) {
+        for (const char *where : {"given", "library", "library, \\ folders", "nowhere"}) {
             QTest::newRow(qPrintable(QStringLiteral("PictureNameOut, %1").arg(where))) << where << false;
             QTest::newRow(qPrintable(QStringLiteral("CellOutPictureName, %1").arg(where))) << where << true;
         }
@@ -198,11 +198,13 @@ private Q_SLOTS:
         QString path;
         if (where == u"given")
             path = saved(m_dir, name, quarters(8, 8), "BMP");
+        else if (where.contains(u'\\'))
+            path = QStringLiteral("C:\\图片\\") + name;
         else
             path = QStringLiteral("/no/such/folder/") + name;
         const QString inLibrary = pwLibraryFolder() + QLatin1Char('/') + name;
         QVERIFY(!pwLibraryFolder().isEmpty());
-        if (where == u"library")
+        if (where.startsWith(u"library"))
             saved(m_dir, name, quarters(8, 8), "BMP"), QFile::copy(m_dir.filePath(name), inLibrary);
         const auto cleanup = qScopeGuard([&] { QFile::remove(inLibrary); });
 
