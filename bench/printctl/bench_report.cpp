@@ -1,5 +1,6 @@
 // Saves a 2,000-page ticket document as a report file and opens it again,
 // against zlib compressing and decompressing the same inner content alone.
+#include "BenchZlib.h"
 #include "ReportFile.h"
 #include "bench_replay_ticket.h"
 
@@ -8,29 +9,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <zlib.h>
-
 #include <cstdio>
 
 namespace {
 
 constexpr int Pages = 2000;
-
-double zlibAlone(const QByteArray &inner, qint64 *packedSize)
-{
-    QElapsedTimer t;
-    t.start();
-    uLongf len = compressBound(uLong(inner.size()));
-    QByteArray packed(qsizetype(len), Qt::Uninitialized);
-    compress(reinterpret_cast<Bytef *>(packed.data()), &len, reinterpret_cast<const Bytef *>(inner.constData()),
-             uLong(inner.size()));
-    QByteArray back(inner.size(), Qt::Uninitialized);
-    uLongf backLen = uLong(back.size());
-    uncompress(reinterpret_cast<Bytef *>(back.data()), &backLen, reinterpret_cast<const Bytef *>(packed.constData()),
-               len);
-    *packedSize = qint64(len);
-    return t.nsecsElapsed() / 1e6;
-}
 
 } // namespace
 
@@ -48,7 +31,7 @@ int main(int argc, char **argv)
     qint64 packed = 0;
     double floorMs = 1e9;
     for (int i = 0; i < 3; ++i)
-        floorMs = std::min(floorMs, zlibAlone(inner, &packed));
+        floorMs = std::min(floorMs, benchZlibAlone(inner, &packed));
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("tickets.rpf"));

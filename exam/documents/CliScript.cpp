@@ -15,6 +15,7 @@
 #include "PwGrid.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -210,6 +211,26 @@ double N(Args &a, const char *k, double def = 0) { return a.num(QLatin1String(k)
 bool B(Args &a, const char *k, bool def) { return a.flag(QLatin1String(k), def); }
 PagewrightGrid *G(Args &a, const char *k) { return a.grid(QLatin1String(k)); }
 
+// The cell options of the two picture cell members.
+struct PictureCell
+{
+    explicit PictureCell(Args &a)
+        : width(float(N(a, "cellwidth", 0)))
+        , halign(int16_t(N(a, "halignment", 2)))
+        , border(S(a, "border", QStringLiteral("1111")))
+        , height(float(N(a, "cellheight", 0)))
+        , valign(int16_t(N(a, "valign", 2)))
+        , autoresize(B(a, "autoresize", true))
+    {
+    }
+    float width;
+    int16_t halign;
+    QString border;
+    float height;
+    int16_t valign;
+    bool autoresize;
+};
+
 const std::map<QString, Member> &members()
 {
     using R = std::optional<double>;
@@ -242,6 +263,44 @@ const std::map<QString, Member> &members()
              const bool more = B(a, "isMorePageprint", true);
              if (!pw) return {};
              return pw->CellOut(s, float(w), int16_t(h), border, float(ch), ml, int16_t(v), ov, float(small), more);
+         }},
+        {QStringLiteral("CellOutPicture"),
+         [](Pagewright *pw, Args &a) -> R {
+             QImageReader reader(S(a, "pic"));
+             reader.setAutoTransform(true);
+             const QImage pic = reader.read();
+             if (pic.isNull())
+                 a.fail(QStringLiteral("pic"), QStringLiteral("不能读取图片文件"));
+             const PictureCell c(a);
+             if (!pw) return {};
+             return pw->CellOutPicture(pic, c.width, c.halign, c.border, c.height, c.valign, c.autoresize);
+         }},
+        {QStringLiteral("CellOutPictureName"),
+         [](Pagewright *pw, Args &a) -> R {
+             const QString file = S(a, "picname");
+             const PictureCell c(a);
+             if (!pw) return {};
+             return pw->CellOutPictureName(file, c.width, c.halign, c.border, c.height, c.valign, c.autoresize);
+         }},
+        {QStringLiteral("PictureNameOut"),
+         [](Pagewright *pw, Args &a) -> R {
+             const QString file = S(a, "picturename");
+             const double x = N(a, "X"), y = N(a, "Y"), w = N(a, "width1"), h = N(a, "height1");
+             const bool c = B(a, "center", false);
+             if (pw) pw->PictureNameOut(file, float(x), float(y), float(w), float(h), c);
+             return {};
+         }},
+        {QStringLiteral("HeaderOut"),
+         [](Pagewright *pw, Args &a) -> R {
+             const QString l = S(a, "strLeft"), c = S(a, "strCenter"), r = S(a, "strRight");
+             if (pw) pw->HeaderOut(l, c, r);
+             return {};
+         }},
+        {QStringLiteral("FooterOut"),
+         [](Pagewright *pw, Args &a) -> R {
+             const QString l = S(a, "strLeft"), c = S(a, "strCenter"), r = S(a, "strRight");
+             if (pw) pw->FooterOut(l, c, r);
+             return {};
          }},
         {QStringLiteral("NewCellRow"),
          [](Pagewright *pw, Args &a) -> R { const double t = N(a, "Tspace", 0); if (pw) pw->NewCellRow(float(t)); return {}; }},

@@ -113,8 +113,14 @@ void GridPrinter::printRow(PagewrightGrid &g, int32_t row, const std::vector<flo
         g.setRow(row);
         g.setCol(drawCol);
         const int16_t a = g.CellAlignment();
-        if (cw > 0 && !g.CellPicture().isNull()) {
-            // Cell pictures are drawn once the picture cell output is part of the library.
+        const QImage picture = cw > 0 ? g.CellPicture() : QImage();
+        if (!picture.isNull()) {
+            // The picture lies under the cell's text, in its own alignment.
+            const float x = pw.CurrentX();
+            const int16_t pa = g.CellPictureAlignment();
+            pw.CellOutPicture(picture, cw, pw.GetMshfHAlignment(pa), QStringLiteral("0000"), h,
+                              pw.GetMshfVAlignment(pa), false);
+            pw.setCurrentX(x);
         }
         GridCellOut(t, cw, pw.GetMshfHAlignment(a), border, h, mulline, pw.GetMshfVAlignment(a));
         k = drawCol;

@@ -183,6 +183,7 @@ void Pagewright::NewDoc()
         page = QString();
     d->pictureCount = 0;
     d->pictures = QList<QByteArray>{QByteArray()};
+    d->pictureCache.clear(); // the old document's images go with it
     d->write(QStringLiteral("papersize"), pw::formatLong(d->paperSize));
     d->write(QStringLiteral("orientation"), pw::formatLong(d->orientation));
     d->write(QStringLiteral("leftmargin"), pw::formatLong(d->leftMargin));
@@ -263,6 +264,7 @@ void Pagewright::ClearDoc()
         page = QString();
     d->pictureCount = 0;
     d->pictures = QList<QByteArray>{QByteArray()};
+    d->pictureCache.clear(); // the old document's images go with it
     d->pageCount = 0;
 }
 

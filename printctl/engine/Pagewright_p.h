@@ -3,6 +3,7 @@
 #include "DocumentState_p.h"
 #include "DrawingState_p.h"
 #include "Pagewright.h"
+#include "Picture_p.h"
 #include "PreviewState_p.h"
 #include "PrintState_p.h"
 #include "Surface_p.h"
@@ -29,6 +30,7 @@ public:
     // -- surfaces --------------------------------------------------------------
     PwSurface *out = &pagePicture;  // the output surface: page picture or printer
     PwTextMeasure measure;          // the reference device of TextWidth/TextHeight
+    PwPictureCache pictureCache;    // decoded pictures of the store (engine/Picture.cpp)
     // True when a drawing call on the current page only records: the output is
     // the page picture of a page being recorded. Otherwise the picture is first
     // brought up to date, so that direct drawing lands on the right picture.

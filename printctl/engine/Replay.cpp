@@ -3,7 +3,7 @@
 // the scope it runs in.
 
 #include "Pagewright_p.h"
-#include "ReportBounds_p.h"
+#include "Picture_p.h"
 #include "ReplayScope_p.h"
 #include "Records.h"
 
@@ -59,21 +59,6 @@ Op opFor(QStringView code)
             return op;
     }
     return Op::None;
-}
-
-// A record naming a picture the store lacks draws nothing: a replay shows no
-// message (it may run in a paint event), the log says what was skipped.
-void replayPicture(PagewrightPrivate *d, int32_t index, float x, float y, float w, float h)
-{
-    if (index < 1 || index >= d->pictures.size()) {
-        qCInfo(lcPagewrightEngine) << "picture" << index << "is not in the picture store";
-        return;
-    }
-    const QImage img = pwLoadPicture(d->pictures[index]);
-    if (img.isNull())
-        return;
-    const float z = d->z();
-    d->out->picture(img, QRectF(d->devX(x), d->devY(y), w * z, h * z));
 }
 
 // Splits a record into its fields (at most eight).
@@ -146,7 +131,7 @@ void PagewrightPrivate::replayRecords(int16_t page)
             break;
         case Op::Dot: drawDot(single(1), single(2), pw::parseLong(f[3])); break;
         case Op::Text: drawTextLine(f[1].toString()); break;
-        case Op::Picture: replayPicture(this, pw::parseLong(f[1]), single(2), single(3), single(4), single(5)); break;
+        case Op::Picture: pwReplayPicture(this, pw::parseLong(f[1]), single(2), single(3), single(4), single(5)); break;
         case Op::None: qCDebug(lcPagewrightEngine) << "record ignored:" << f[0]; break;
         }
     });

@@ -329,7 +329,23 @@ ReportReadResult ReportFile::decode(const QByteArray &file)
 
 bool ReportFile::write(const QString &path, const ReportContent &content, QString *error)
 {
+    // A saved report must open again: what the reader would refuse (pictures
+    // too large, too many of them on a page) is not written. Only pictures
+    // make a document of the control's own that heavy; the walk over every
+    // record is spared the others.
+    QString why;
+    if (content.pictureCount() > 0 && !pwCheckReportCost(content, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
     const QByteArray bytes = encode(content);
+    const int32_t inner = qFromLittleEndian<int32_t>(bytes.constData());
+    if (inner < 0 || inner > PwReportBounds::MaxContentBytes || bytes.size() > PwReportBounds::MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("报表内容超过%1 MB的上限").arg(PwReportBounds::MaxContentBytes >> 20);
+        return false;
+    }
     return pwSaveWhole(
         path, [&bytes](QIODevice &f) { return f.write(bytes) == bytes.size(); }, error);
 }

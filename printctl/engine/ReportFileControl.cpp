@@ -33,6 +33,7 @@ void resetForReport(PagewrightPrivate *d)
         page.clear();
     d->pictures = {QByteArray()};
     d->pictureCount = 0;
+    d->pictureCache.clear();
     d->saveDrawingState();
     d->setBusy(true);
     d->setIndicator(QStringLiteral("正在处理第%1页").arg(d->currentPage + 1));

@@ -389,7 +389,13 @@ void PwSurface::picture(const QImage &img, const QRectF &twips)
     if (!painter() || img.isNull())
         return;
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter->drawImage(QRectF(dev(float(twips.left()), float(twips.top())),
-                                dev(float(twips.right()), float(twips.bottom()))),
-                         img);
+    const QRectF target(dev(float(twips.left()), float(twips.top())), dev(float(twips.right()), float(twips.bottom())));
+    // A picture drawn smaller than its pixels keeps its fine lines and letters;
+    // one drawn larger (a stamp, a bar code) keeps its sharp edges.
+    const QRectF onDevice = m_painter->transform().mapRect(target);
+    const bool smooth = m_painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform,
+                             onDevice.width() < img.width() || onDevice.height() < img.height());
+    m_painter->drawImage(target, img);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }

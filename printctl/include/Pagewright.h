@@ -64,6 +64,12 @@ public:
                   const QString &border = QStringLiteral("1111"), float cellheight = 0, bool mulline = true,
                   int16_t valignment = PwVAlign::Middle, bool myoverflow = true, float mysmallfontsize = -1,
                   bool isMorePageprint = true);
+    // A picture in a cell (engine/Picture.cpp): a width or height of 0 is the
+    // picture's own size (96 pixels per inch) plus the cell margins; the
+    // picture is stretched to the inner area (autoresize) or aligned in it.
+    // Returns the cell's bottom y; 0, drawing nothing, for an empty picture or
+    // (CellOutPictureName) a file that is neither there nor in the library's
+    // folder, or that does not load.
     float CellOutPicture(const QImage &pic, float cellwidth = 0, int16_t halignment = PwAlign::Center,
                          const QString &border = QStringLiteral("1111"), float cellheight = 0,
                          int16_t valign = PwVAlign::Middle, bool autoresize = true);
@@ -225,7 +231,10 @@ public:
     void PageSetup();
     int16_t PaperSize() const;
     void setPaperSize(int16_t v);
-    // pictures (engine/Picture*.cpp)
+    // pictures (engine/Picture*.cpp): draws a picture file (BMP, PNG, JPEG, GIF)
+    // at X, Y, width1 × height1 twips (0: its own size). A file not there is
+    // looked for in the library's folder, then reported missing; center has no
+    // effect. Pictures are kept in the document as BMP files, one per distinct picture.
     void PictureNameOut(const QString &picturename, float X, float Y, float width1 = 0, float height1 = 0,
                         bool center = false);
     // units

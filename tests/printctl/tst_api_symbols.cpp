@@ -12,14 +12,10 @@
 
 namespace {
 
-// Declared members that belong to features not yet built (the control's
-// properties, headers, footers and pictures). This list must shrink to
-// nothing: a member that gets its definition fails the test until it is
-// taken off.
+// Declared members whose definition is still to come. Empty now that every
+// declared member is defined; a member put here that gets its definition
+// fails the test until it is taken off.
 const QStringList KnownUndefined = {
-    QStringLiteral("Pagewright::CellOutPicture"),
-    QStringLiteral("Pagewright::CellOutPictureName"),
-    QStringLiteral("Pagewright::PictureNameOut"),
 };
 
 QString withoutComments(QString text)

@@ -6,6 +6,7 @@
 #include "Records.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,6 +102,36 @@ private Q_SLOTS:
         QVERIFY(report.content.pages[1].contains(QStringLiteral("\t\tf\t黑体")));
     }
 
+    // Headers, footers and pictures by file name; one stored copy of a picture
+    // drawn twice; a missing picture file gives a cell of 0.
+    void headersFootersAndPictures()
+    {
+        QImage img(30, 20, QImage::Format_RGB32);
+        img.fill(qRgb(0, 0, 255));
+        const QString png = m_dir.filePath(QStringLiteral("blue.png"));
+        QVERIFY(img.save(png));
+        const QString rpf = m_dir.filePath(QStringLiteral("pictures.rpf"));
+        const QByteArray json = QStringLiteral(R"({"calls": [{"op": "NewPage"},
+            {"op": "PictureNameOut", "picturename": "%1", "X": 100, "Y": 200},
+            {"op": "CellOutPicture", "pic": "%1", "cellwidth": 1000, "cellheight": 500},
+            {"op": "CellOutPictureName", "picname": "%2"},
+            {"op": "HeaderOut", "strCenter": "第[&P]页"}, {"op": "FooterOut", "strRight": "共[&N]页"}]})")
+                                    .arg(png, m_dir.filePath(QStringLiteral("none.png")))
+                                    .toUtf8();
+        const Run r = script(json, {QStringLiteral("--rpf"), rpf});
+        QCOMPARE(r.rc, 0);
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("CellOutPicture=500"), QStringLiteral("CellOutPictureName=0")}));
+        const ReportReadResult report = ReportFile::read(rpf);
+        QVERIFY(report.ok);
+        QCOMPARE(report.content.pictureCount(), 1);
+        const QString page = report.content.pages[1];
+        QVERIFY(page.contains(QStringLiteral("\t\tp\t1\t100\t200\t450\t300")));
+        QCOMPARE(page.count(QStringLiteral("\t\tp\t1\t")), 2);
+        QVERIFY(page.contains(QStringLiteral("\t\tt\t第1页")));
+        QVERIFY(page.contains(QStringLiteral("\t\tt\t共1页")));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -120,6 +151,9 @@ private Q_SLOTS:
         QTest::newRow("bad grid key")
             << QByteArray(R"({"grids": {"g": {"cells": [["a"]], "CellChecked": [[1]]}}})")
             << QStringLiteral("表格g: \"CellChecked\"");
+        QTest::newRow("picture file that does not load")
+            << QByteArray(R"({"calls": [{"op": "NewPage"}, {"op": "CellOutPicture", "pic": "/no/such.png"}]})")
+            << QStringLiteral("第2个调用 CellOutPicture: \"pic\"");
         QTest::newRow("a late bad call stops the whole script")
             << QByteArray(R"({"calls": [{"op": "NewPage"}, {"op": "TextOut", "title": "a"}, {"op": "set", "X": 1}]})")
             << QStringLiteral("第3个调用 set: \"X\"");

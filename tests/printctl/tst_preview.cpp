@@ -123,8 +123,8 @@ private Q_SLOTS:
         QVERIFY(qGray(looked.pagePicture().pixel(lineX, lineY)) < 100);
     }
 
-    // Drawing a page for any output leaves the control as it was, and says
-    // nothing, even for records that change everything or cannot be drawn.
+    // Drawing a page for any output leaves the control as it was, even for
+    // records that change everything or cannot be drawn; a paint says nothing.
     void replayLeavesTheControlAsItWas()
     {
         Dialogs dialogs;
@@ -153,11 +153,15 @@ private Q_SLOTS:
             pw.paintPage(1, painter);
         }
         QCOMPARE(properties(), before);
+        QVERIFY(dialogs.said.isEmpty());
+        // The page shown and the pages printed tell of the missing picture.
+        const QString missing = QStringLiteral("输出图片失败图片库中没有第7张图片");
         pw.MyShowPage(1); // the preview's page picture
         QCOMPARE(properties(), before);
+        QCOMPARE(dialogs.texts(), QStringList{missing});
         QVERIFY(pw.SavePdf(QDir::temp().filePath(QStringLiteral("pw_replay_scope.pdf"))));
         QCOMPARE(properties(), before);
-        QVERIFY(dialogs.said.isEmpty());
+        QCOMPARE(dialogs.texts(), (QStringList{missing, missing}));
     }
 
     // Codes in any case, trailing TAB pairs and unknown codes: as the canonical page.

@@ -1,6 +1,7 @@
 // The report file format at byte level: layout, round trip, and files that
 // lie about themselves.
 
+#include "ReportBytes.h"
 #include "ReportFile.h"
 
 #include <QStringDecoder>
@@ -14,30 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray i32(int32_t v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<int32_t>(v, b.data());
-    return b;
-}
-
-QByteArray u16(uint16_t v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian<uint16_t>(v, b.data());
-    return b;
-}
-
-QByteArray deflate(const QByteArray &inner)
-{
-    uLongf len = compressBound(uLong(inner.size()));
-    QByteArray out(qsizetype(len), '\0');
-    compress(reinterpret_cast<Bytef *>(out.data()), &len, reinterpret_cast<const Bytef *>(inner.constData()),
-             uLong(inner.size()));
-    out.resize(qsizetype(len));
-    return out;
-}
 
 QByteArray fileOf(const QByteArray &inner)
 {
