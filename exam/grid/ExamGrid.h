@@ -91,10 +91,18 @@ public:
     void Save();
     // Discards all pending changes; Modified keeps its value.
     void CancelChanged();
+    // Takes back the last change not yet saved (an edited cell, a paste, a
+    // clear, rows added or removed: one operator action each), or does again
+    // the last one taken back. Modified follows: back at the saved rows it
+    // is false. False when there was nothing to take back / do again.
+    bool Undo();
+    bool Redo();
     // Pastes the clipboard's text at the cursor.
     void Paste();
     // Puts the selection's text on the clipboard, followed by CR LF.
     void Copy();
+    // The same, the selected columns' headings first.
+    void CopyWithHeadings();
     // Appends n empty rows; the cursor goes to the first of them, column 1.
     void AddRows(int n);
     // Removes the selected rows (pending removals).

@@ -111,11 +111,16 @@ void MainMenus::buildMenuBar()
     addItem(data, QStringLiteral("下载导入模板"), Cmd::DlTemplate);
     addItem(data, QStringLiteral("导入..."), Cmd::Import);
     addItem(data, QStringLiteral("导出..."), Cmd::Export);
+    addItem(data, QStringLiteral("导出为 CSV..."), Cmd::ExportCsv);
 
     QMenu *edit = addMenu(nullptr, QStringLiteral("编辑"), MenuName::Edit);
     addItem(edit, QStringLiteral("编辑当前行"), Cmd::EditCurrent);
     addItem(edit, QStringLiteral("编辑全部行"), Cmd::EditAll);
     addItem(edit, QStringLiteral("退出编缉"), Cmd::QuitEdit);
+    edit->addSeparator();
+    addItem(edit, QStringLiteral("撤销"), Cmd::Undo)->setShortcut(QKeySequence::Undo);
+    addItem(edit, QStringLiteral("重做"), Cmd::Redo)->setShortcuts(
+        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(QKeySequence::Redo)});
     edit->addSeparator();
     addItem(edit, QStringLiteral("保存"), Cmd::Save)->setShortcut(QKeySequence::Save);
     addItem(edit, QStringLiteral("增加行"), Cmd::Add);
@@ -123,6 +128,7 @@ void MainMenus::buildMenuBar()
     addItem(edit, QStringLiteral("清除"), Cmd::Clear);
     // The spreadsheet keys run these commands (only while the item is shown).
     addItem(edit, QStringLiteral("复制"), Cmd::Copy)->setShortcut(QKeySequence::Copy);
+    addItem(edit, QStringLiteral("复制（含标题）"), Cmd::CopyWithHeadings);
     addItem(edit, QStringLiteral("粘贴"), Cmd::Paste)->setShortcut(QKeySequence::Paste);
     addItem(edit, QStringLiteral("撤消更改"), Cmd::Cancel);
 
@@ -132,8 +138,11 @@ void MainMenus::buildMenuBar()
     addItem(view, QStringLiteral("刷新"), Cmd::Refresh)->setShortcut(QKeySequence::Refresh);
     addItem(view, QStringLiteral("成绩视图"), Cmd::MarkView);
 
-    // Filled by the main window with the open child windows.
-    addMenu(nullptr, QStringLiteral("窗口"), MenuName::Windows);
+    // The main window adds the open child windows below these.
+    QMenu *windows = addMenu(nullptr, QStringLiteral("窗口"), MenuName::Windows);
+    addItem(windows, QStringLiteral("层叠"), Cmd::CascadeWindows);
+    addItem(windows, QStringLiteral("平铺"), Cmd::TileWindows);
+    addItem(windows, QStringLiteral("全部关闭"), Cmd::CloseAllWindows);
 
     QMenu *tool0 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool0);
     addItem(tool0, QStringLiteral("乱序"), Cmd::RandomizeRows);
