@@ -74,6 +74,9 @@ public:
     // Shows the rows (those passing the filter) in a new workbook opened for
     // the operator; an empty grid gives the header row and one empty row.
     void ExportToXls();
+    // The rows passing the filter as CSV, where and in which encoding the
+    // operator chooses (UTF-8 with BOM or GBK).
+    void ExportToCsv();
     // Empties the cells of the selection.
     void Clear();
     // Re-reads the rows (filter and ordering as last applied), discarding

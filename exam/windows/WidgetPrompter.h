@@ -17,7 +17,8 @@ public:
                    Icon icon = Icon::None) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &proposed) override;
     QStringList chooseOpenFiles(const QString &title, const QList<FileFilter> &filters, bool multiple) override;
-    QString chooseSaveFile(const QString &title, const QList<FileFilter> &filters) override;
+    QString chooseSaveFile(const QString &title, const QList<FileFilter> &filters,
+                           int *chosenFilter = nullptr) override;
     std::optional<QDate> chooseDate(const QString &title, const QDate &proposed) override;
 
     // "Excel files(*.xls) (*.xls);;..." as QFileDialog wants it.
