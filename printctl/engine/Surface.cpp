@@ -1,6 +1,7 @@
 #include "Surface_p.h"
 
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPalette>
 #include <QGuiApplication>
 
@@ -353,11 +354,20 @@ void PwSurface::text(const QString &s)
         const DeviceFont &f = deviceFont();
         m_painter->setFont(f.qfont);
         m_ascent = f.ascent;
+        m_boldStroke = f.boldStroke;
         m_fontDirty = false;
     }
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setPen(pwColor(foreColor));
-    m_painter->drawText(dev(currentX, currentY) + QPointF(0, m_ascent), s);
+    const QPointF at = dev(currentX, currentY) + QPointF(0, m_ascent);
+    m_painter->drawText(at, s);
+    if (m_boldStroke > 0) {
+        // The text stays text (a PDF can be searched); the outline makes it bold.
+        QPainterPath outline;
+        outline.addText(at, m_painter->font(), s);
+        m_painter->strokePath(outline, QPen(pwColor(foreColor), m_boldStroke, Qt::SolidLine, Qt::RoundCap,
+                                            Qt::RoundJoin));
+    }
 }
 
 const PwSurface::DeviceFont &PwSurface::deviceFont()
@@ -373,8 +383,15 @@ const PwSurface::DeviceFont &PwSurface::deviceFont()
     }
     if (m_deviceFonts.size() >= 8)
         m_deviceFonts.removeFirst();
-    const QFont q = pwQFont(m_font, size);
-    m_deviceFonts.append({m_font, size, q, pwLineAscent(m_font, q, m_painter->device())});
+    QFont q = pwQFont(m_font, size);
+    // A stroked bold draws the regular glyphs (the synthetic bold's advances
+    // are the same) so that preview, printer and PDF show one weight.
+    const bool stroked = pwNeedsStrokedBold(q);
+    if (stroked)
+        q.setBold(false);
+    const qreal em = q.pointSizeF() * m_painter->device()->logicalDpiY() / 72.0;
+    m_deviceFonts.append({m_font, size, q, pwLineAscent(m_font, q, m_painter->device()),
+                          stroked ? em * PwStrokedBoldEm : 0.0});
     return m_deviceFonts.constLast();
 }
 
