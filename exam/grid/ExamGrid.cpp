@@ -210,18 +210,19 @@ void ExamGrid::CancelChanged()
 
 bool ExamGrid::Undo()
 {
-    requireRows(RS);
-    m_grid->finishEditing();
-    const bool done = RS->undo();
-    setModified(RS->hasPendingChanges());
-    return done;
+    return throughHistory(&RecordSet::undo);
 }
 
 bool ExamGrid::Redo()
 {
+    return throughHistory(&RecordSet::redo);
+}
+
+bool ExamGrid::throughHistory(bool (RecordSet::*step)())
+{
     requireRows(RS);
     m_grid->finishEditing();
-    const bool done = RS->redo();
+    const bool done = (RS.get()->*step)();
     setModified(RS->hasPendingChanges());
     return done;
 }

@@ -125,6 +125,7 @@ Q_SIGNALS:
     void modifiedChanged(bool modified);
 
 private:
+    bool throughHistory(bool (RecordSet::*step)());
     bool isBaseTable() const;
     QString orderClause(const QString &sortExpr) const;
     QString orderedStatement(const QString &sortExpr) const;

@@ -223,8 +223,10 @@ void TestExamGrid::copy_data()
     QTest::addColumn<int>("rowSel");
     QTest::addColumn<int>("colSel");
     QTest::addColumn<QString>("clip");
-    QTest::newRow("one cell") << 2 << 1 << 2 << 1 << "C2\r\n";
-    QTest::newRow("block, selection upwards") << 2 << 2 << 1 << 1 << "C1\tN1\rC2\tN2\r\n";
+    QTest::addColumn<QString>("withHeadings");
+    QTest::newRow("one cell") << 2 << 1 << 2 << 1 << "C2\r\n" << "考点编号\rC2\r\n";
+    QTest::newRow("block, selection upwards") << 2 << 2 << 1 << 1 << "C1\tN1\rC2\tN2\r\n"
+                                              << "考点编号\t考点名称\rC1\tN1\rC2\tN2\r\n";
 }
 
 void TestExamGrid::copy()
@@ -238,6 +240,8 @@ void TestExamGrid::copy()
     g.Select(row, col, rowSel, colSel);
     eg.Copy();
     QTEST(GridClipboard::text(), "clip");
+    eg.CopyWithHeadings();
+    QTEST(GridClipboard::text(), "withHeadings");
 }
 
 void TestExamGrid::addRowsMovesCursorAndSaves()

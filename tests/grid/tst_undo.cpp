@@ -37,6 +37,19 @@ QStringList savedRows(Connection &c)
 
 using Action = std::function<void(ExamGrid &, FlexGrid &)>;
 
+// Centres C1..Cn (names N1..Nn) in a grid.
+struct Cents
+{
+    GridFixture f;
+    FlexGrid g;
+    ExamGrid eg;
+    explicit Cents(int n)
+    {
+        TestRows::addCentres(f.conn, n);
+        eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -99,11 +112,8 @@ void TestUndo::undoRedoOneAction()
 {
     QFETCH(Action, action);
     QFETCH(QStringList, after);
-    GridFixture f;
-    TestRows::addCentres(f.conn, 4);
-    FlexGrid g;
-    ExamGrid eg;
-    eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
+    Cents c(4);
+    auto &[f, g, eg] = c;
     QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QStringList before = rowsOf(g);
 
@@ -130,11 +140,8 @@ void TestUndo::undoRedoOneAction()
 
 void TestUndo::stepsUndoInOrderAndNewChangeDropsRedo()
 {
-    GridFixture f;
-    TestRows::addCentres(f.conn, 2);
-    FlexGrid g;
-    ExamGrid eg;
-    eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
+    Cents c(2);
+    auto &[f, g, eg] = c;
     g.commitEdit(1, 2, "a");
     g.commitEdit(1, 2, "b");
     eg.AddRows(1);
@@ -154,11 +161,8 @@ void TestUndo::stepsUndoInOrderAndNewChangeDropsRedo()
 
 void TestUndo::undoneToSavedStateIsUnmodified()
 {
-    GridFixture f;
-    TestRows::addCentres(f.conn, 2);
-    FlexGrid g;
-    ExamGrid eg;
-    eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
+    Cents c(2);
+    auto &[f, g, eg] = c;
     QSignalSpy modified(&eg, &ExamGrid::modifiedChanged);
     g.Select(1, 2);
     eg.Clear();
@@ -172,11 +176,8 @@ void TestUndo::undoneToSavedStateIsUnmodified()
 
 void TestUndo::saveAndRefreshForgetHistory()
 {
-    GridFixture f;
-    TestRows::addCentres(f.conn, 2);
-    FlexGrid g;
-    ExamGrid eg;
-    eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
+    Cents c(2);
+    auto &[f, g, eg] = c;
     g.commitEdit(1, 2, "x");
     eg.Save();
     QVERIFY(!eg.RS->canUndo());
@@ -195,11 +196,8 @@ void TestUndo::saveAndRefreshForgetHistory()
 void TestUndo::manyRemovedRowsComeBack()
 {
     // Beyond the per-row notices the view is reset; rows keep their places.
-    GridFixture f;
-    TestRows::addCentres(f.conn, 150);
-    FlexGrid g;
-    ExamGrid eg;
-    eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
+    Cents c(150);
+    auto &[f, g, eg] = c;
     QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QStringList before = rowsOf(g);
     g.setSelectionMode(FlexGrid::SelectionFree);
@@ -218,11 +216,8 @@ void TestUndo::manyRemovedRowsComeBack()
 void TestUndo::undoneChangesSaveAsShown()
 {
     // Edit, delete, undo the delete: the save writes the edit and keeps the row.
-    GridFixture f;
-    TestRows::addCentres(f.conn, 3);
-    FlexGrid g;
-    ExamGrid eg;
-    eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
+    Cents c(3);
+    auto &[f, g, eg] = c;
     g.commitEdit(2, 2, "改");
     g.Select(2, 1);
     eg.DeleteRows();
