@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kCentFields = QStringLiteral("[考点编号],[考点名称],[地址],[试室数量]");
-
 QStringList gridColumn(const FlexGrid &g, int c)
 {
     QStringList out;
@@ -30,19 +28,6 @@ QStringList gridRow(const FlexGrid &g, int r)
         out << g.TextMatrix(r, c);
     return out;
 }
-
-// Centres C1..Cn bound to a grid with all four columns.
-struct CentGrid
-{
-    GridFixture f;
-    FlexGrid g;
-    ExamGrid eg;
-    explicit CentGrid(int n)
-    {
-        TestRows::addCentres(f.conn, n);
-        eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
-    }
-};
 
 } // namespace
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kCentFields = QStringLiteral("[考点编号],[考点名称],[地址],[试室数量]");
-
 // Every row as "code|name", in grid order.
 QStringList rowsOf(const FlexGrid &g)
 {
@@ -36,19 +34,6 @@ QStringList savedRows(Connection &c)
 }
 
 using Action = std::function<void(ExamGrid &, FlexGrid &)>;
-
-// Centres C1..Cn (names N1..Nn) in a grid.
-struct Cents
-{
-    GridFixture f;
-    FlexGrid g;
-    ExamGrid eg;
-    explicit Cents(int n)
-    {
-        TestRows::addCentres(f.conn, n);
-        eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
-    }
-};
 
 } // namespace
 
@@ -112,7 +97,7 @@ void TestUndo::undoRedoOneAction()
 {
     QFETCH(Action, action);
     QFETCH(QStringList, after);
-    Cents c(4);
+    CentGrid c(4);
     auto &[f, g, eg] = c;
     QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QStringList before = rowsOf(g);
@@ -140,7 +125,7 @@ void TestUndo::undoRedoOneAction()
 
 void TestUndo::stepsUndoInOrderAndNewChangeDropsRedo()
 {
-    Cents c(2);
+    CentGrid c(2);
     auto &[f, g, eg] = c;
     g.commitEdit(1, 2, "a");
     g.commitEdit(1, 2, "b");
@@ -161,7 +146,7 @@ void TestUndo::stepsUndoInOrderAndNewChangeDropsRedo()
 
 void TestUndo::undoneToSavedStateIsUnmodified()
 {
-    Cents c(2);
+    CentGrid c(2);
     auto &[f, g, eg] = c;
     QSignalSpy modified(&eg, &ExamGrid::modifiedChanged);
     g.Select(1, 2);
@@ -176,7 +161,7 @@ void TestUndo::undoneToSavedStateIsUnmodified()
 
 void TestUndo::saveAndRefreshForgetHistory()
 {
-    Cents c(2);
+    CentGrid c(2);
     auto &[f, g, eg] = c;
     g.commitEdit(1, 2, "x");
     eg.Save();
@@ -196,7 +181,7 @@ void TestUndo::saveAndRefreshForgetHistory()
 void TestUndo::manyRemovedRowsComeBack()
 {
     // Beyond the per-row notices the view is reset; rows keep their places.
-    Cents c(150);
+    CentGrid c(150);
     auto &[f, g, eg] = c;
     QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QStringList before = rowsOf(g);
@@ -216,7 +201,7 @@ void TestUndo::manyRemovedRowsComeBack()
 void TestUndo::undoneChangesSaveAsShown()
 {
     // Edit, delete, undo the delete: the save writes the edit and keeps the row.
-    Cents c(3);
+    CentGrid c(3);
     auto &[f, g, eg] = c;
     g.commitEdit(2, 2, "改");
     g.Select(2, 1);
