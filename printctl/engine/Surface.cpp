@@ -1,7 +1,6 @@
 #include "Surface_p.h"
 
 #include <QPaintEngine>
-#include <QPainterPath>
 #include <QPalette>
 #include <QGuiApplication>
 
@@ -362,11 +361,11 @@ void PwSurface::text(const QString &s)
     const QPointF at = dev(currentX, currentY) + QPointF(0, m_ascent);
     m_painter->drawText(at, s);
     if (m_boldStroke > 0) {
-        // The text stays text (a PDF can be searched); the outline makes it bold.
-        QPainterPath outline;
-        outline.addText(at, m_painter->font(), s);
-        m_painter->strokePath(outline, QPen(pwColor(foreColor), m_boldStroke, Qt::SolidLine, Qt::RoundCap,
-                                            Qt::RoundJoin));
+        // Drawn again a little to the right and down: bold on every output,
+        // the text still text in a PDF (its readers take such overlapping
+        // copies for one), and hardly more to draw or to store.
+        m_painter->drawText(at + QPointF(m_boldStroke, 0), s);
+        m_painter->drawText(at + QPointF(m_boldStroke / 2, m_boldStroke / 2), s);
     }
 }
 

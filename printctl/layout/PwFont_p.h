@@ -43,9 +43,9 @@ PAGEWRIGHT_TEST_EXPORT bool pwHasEmLine(const QString &recordName);
 
 // Bold asked of a family that has no bold face (the 宋体 stand-in): the
 // platform's synthetic bold hardly shows on paper and in PDF and differs
-// from the preview's, so the regular glyphs are drawn and their outline
-// stroked over them, this wide in em, on every output. Measuring is not
-// affected: the synthetic bold's advances are the regular ones.
+// from the preview's, so the regular glyphs are drawn three times, shifted
+// by up to this much of an em, on every output. Measuring is not affected:
+// the synthetic bold's advances are the regular ones.
 PAGEWRIGHT_TEST_EXPORT bool pwNeedsStrokedBold(const QFont &q);
 constexpr qreal PwStrokedBoldEm = 0.032;
 PAGEWRIGHT_TEST_EXPORT qreal pwLineHeight(const PwFont &f, const QFont &q, const QPaintDevice *device);
