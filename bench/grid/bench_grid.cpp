@@ -85,7 +85,7 @@ void operations(ExamGrid &eg, FlexGrid &g, Connection &c, FlexGridView *view)
             QApplication::processEvents();
         });
     }
-    step("Sort by two keys", [&] { eg.Sort(QStringLiteral("姓名 Asc,准考证号 Desc")); });
+    step("Sort by two keys (names by pinyin)", [&] { eg.Sort(QStringLiteral("姓名 Asc,准考证号 Desc")); });
     step("every cell read once (TextMatrix)", [&] {
         qsizetype n = 0;
         for (int r = 1; r < g.rows(); ++r)
@@ -112,6 +112,10 @@ void operations(ExamGrid &eg, FlexGrid &g, Connection &c, FlexGridView *view)
     step("DeleteRows of 1,000 selected rows", [&] {
         g.Select(20000, 1, 20999, 1);
         eg.DeleteRows();
+    });
+    step("Undo and Redo of that removal", [&] {
+        eg.Undo();
+        eg.Redo();
     });
     step("CancelChanged", [&] { eg.CancelChanged(); });
 }

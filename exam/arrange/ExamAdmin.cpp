@@ -58,6 +58,9 @@ void ExamAdmin::AddRowsWithID(ExamGrid &grid, int Num)
 {
     const QVariant top = connection().scalar(QStringLiteral("select [ID] from [Reg] order by [ID] desc limit 1"));
     qlonglong id = top.isNull() ? 1 : top.toLongLong();
+    if (!grid.RS || Num <= 0)
+        return;
+    const RecordSet::ChangeStep step(*grid.RS);  // one undo step for all of them
     for (int i = 0; i < Num; ++i) {
         grid.AddRows(1);
         ++id;

@@ -35,6 +35,7 @@ inline const QString CertAuthority = QStringLiteral("CertAuthority");
 inline const QString DlTemplate = QStringLiteral("DlTemplate");
 inline const QString Import = QStringLiteral("Import");
 inline const QString Export = QStringLiteral("Export");
+inline const QString ExportCsv = QStringLiteral("ExportCsv");
 // 编辑
 inline const QString EditCurrent = QStringLiteral("EditCurrent");
 inline const QString EditAll = QStringLiteral("EditAll");
@@ -46,6 +47,9 @@ inline const QString Clear = QStringLiteral("Clear");
 inline const QString Copy = QStringLiteral("Copy");
 inline const QString Paste = QStringLiteral("Paste");
 inline const QString Cancel = QStringLiteral("Cancel");
+inline const QString Undo = QStringLiteral("Undo");
+inline const QString Redo = QStringLiteral("Redo");
+inline const QString CopyWithHeadings = QStringLiteral("CopyWithHeadings");
 // 查看
 inline const QString Filter = QStringLiteral("Filter");
 inline const QString CancelFilter = QStringLiteral("CancelFilter");
@@ -73,6 +77,10 @@ inline const QString AutoGenCertNum = QStringLiteral("AutoGenCertNum");
 inline const QString AutoSetCertDate = QStringLiteral("AutoSetCertDate");
 inline const QString SetCertPagerSize = QStringLiteral("SetCertPagerSize");
 inline const QString PrintCertTest = QStringLiteral("PrintCertTest");
+// 窗口 (below them the open windows)
+inline const QString CascadeWindows = QStringLiteral("CascadeWindows");
+inline const QString TileWindows = QStringLiteral("TileWindows");
+inline const QString CloseAllWindows = QStringLiteral("CloseAllWindows");
 // 打印
 inline const QString PrintAdmissionTicket = QStringLiteral("PrintAdmissionTicket");
 inline const QString PrintSignatureTable1 = QStringLiteral("PrintSignatureTable1");

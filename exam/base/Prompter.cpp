@@ -107,11 +107,17 @@ QStringList ScriptedPrompter::chooseOpenFiles(const QString &title, const QList<
     return {};
 }
 
-QString ScriptedPrompter::chooseSaveFile(const QString &title, const QList<FileFilter> &filters)
+QString ScriptedPrompter::chooseSaveFile(const QString &title, const QList<FileFilter> &filters, int *chosenFilter)
 {
     record(Call{Kind::SaveFile, {}, title, Buttons::OkCancel, Icon::None, {}, filters, false});
-    if (auto v = take(Kind::SaveFile))
-        return v->toString();
+    if (chosenFilter)
+        *chosenFilter = 0;
+    if (auto v = take(Kind::SaveFile)) {
+        const QVariantList answer = v->toList();
+        if (chosenFilter)
+            *chosenFilter = answer.value(1).toInt();
+        return answer.value(0).toString();
+    }
     return {};
 }
 

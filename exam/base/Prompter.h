@@ -45,8 +45,10 @@ public:
     virtual QStringList chooseOpenFiles(const QString &title, const QList<FileFilter> &filters,
                                         bool multiple) = 0;
 
-    // Save dialog. Returns the chosen name, "" when cancelled.
-    virtual QString chooseSaveFile(const QString &title, const QList<FileFilter> &filters) = 0;
+    // Save dialog. Returns the chosen name, "" when cancelled. With
+    // chosenFilter, the index of the filter the operator chose goes there.
+    virtual QString chooseSaveFile(const QString &title, const QList<FileFilter> &filters,
+                                   int *chosenFilter = nullptr) = 0;
 
     // A date chooser (month calendar). std::nullopt when cancelled.
     virtual std::optional<QDate> chooseDate(const QString &title, const QDate &proposed) = 0;
@@ -95,7 +97,12 @@ public:
     void push(Answer a) { m_answers.push_back(QVariant::fromValue(int(a))); m_kinds.push_back(Kind::Message); }
     void pushText(const QString &s) { m_answers.push_back(s); m_kinds.push_back(Kind::Input); }
     void pushFiles(const QStringList &l) { m_answers.push_back(l); m_kinds.push_back(Kind::OpenFiles); }
-    void pushSaveFile(const QString &s) { m_answers.push_back(s); m_kinds.push_back(Kind::SaveFile); }
+    // The name a save dialog returns and the filter (by index) it reports.
+    void pushSaveFile(const QString &s, int filter = 0)
+    {
+        m_answers.push_back(QVariantList{s, filter});
+        m_kinds.push_back(Kind::SaveFile);
+    }
     void pushDate(const QDate &d) { m_answers.push_back(d); m_kinds.push_back(Kind::Date); }
 
     // When set, every message box text is written to this function as well
@@ -112,7 +119,8 @@ public:
                    Icon icon = Icon::None) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &proposed) override;
     QStringList chooseOpenFiles(const QString &title, const QList<FileFilter> &filters, bool multiple) override;
-    QString chooseSaveFile(const QString &title, const QList<FileFilter> &filters) override;
+    QString chooseSaveFile(const QString &title, const QList<FileFilter> &filters,
+                           int *chosenFilter = nullptr) override;
     std::optional<QDate> chooseDate(const QString &title, const QDate &proposed) override;
 
     // Progress reports received; with cancelProgressAt >= 0, the report of

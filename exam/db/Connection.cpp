@@ -1,4 +1,5 @@
 #include "Connection.h"
+#include "TextOrder.h"
 
 #include "DateTimeText.h"
 #include "DbLog.h"
@@ -104,6 +105,7 @@ void Connection::openWithFlags(int flags, const QByteArray &query)
     sqlite3_busy_timeout(db, 3000);
     sqlite3_create_function(db, "format", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFormat,
                             nullptr, nullptr);
+    TextOrder::install(db);
     m_db = db;
     m_transactionDepth = 0;
     m_rollbackOnly = false;

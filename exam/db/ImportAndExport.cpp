@@ -242,6 +242,20 @@ bool writeRecordset(const RecordSet &rs, const QString &fileName, bool blankRowW
     return ok;
 }
 
+bool writeRecordsetCsv(const RecordSet &rs, const QString &fileName, CsvEncoding encoding, QString *error)
+{
+    const FieldList &fields = rs.fields();
+    return writeCsv(fileName, encoding, rs.fieldNames(), rs.recordCount(),
+                    [&](int pos) {
+                        SpreadsheetRow cells;
+                        for (int col = 0; col < fields.size(); ++col)
+                            cells << SpreadsheetCell::fromValue(rs.valueAt(pos, col),
+                                                                fields.at(col).type == FieldType::DateTime);
+                        return cells;
+                    },
+                    error);
+}
+
 QString exportFolder()
 {
     for (const auto location : {QStandardPaths::DocumentsLocation, QStandardPaths::TempLocation}) {
@@ -293,6 +307,39 @@ ExportOutcome ExportRecordsetToExcel(const RecordSet &rs, const QString &baseNam
         return ExportOutcome::Opened;
     p->message(QStringLiteral("工作簿已导出到“%1”，但没有找到可以打开它的程序，请另行打开。")
                    .arg(QDir::toNativeSeparators(fileName)),
+               Title::Notice, Prompter::Buttons::Ok, Prompter::Icon::Information);
+    return ExportOutcome::Written;
+}
+
+ExportOutcome ExportRecordsetToCsv(const RecordSet &rs)
+{
+    Prompter *p = Prompter::current();
+    if (!rs.isOpen() || rs.recordCount() < 1) {
+        p->message(QStringLiteral("没有可导出的记录!"), Title::Notice, Prompter::Buttons::Ok,
+                   Prompter::Icon::Information);
+        return ExportOutcome::NoRecords;
+    }
+    const QList<Prompter::FileFilter> filters{
+        {QStringLiteral("CSV，UTF-8 编码"), QStringLiteral("*.csv")},
+        {QStringLiteral("CSV，GBK 编码（较早的中文电子表格程序）"), QStringLiteral("*.csv")},
+    };
+    int chosen = 0;
+    QString fileName = p->chooseSaveFile(QStringLiteral("导出为 CSV"), filters, &chosen);
+    if (fileName.isEmpty())
+        return ExportOutcome::Failed;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".csv");
+    if (QFileInfo::exists(fileName)
+        && p->message(QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(fileName)), Title::Ask,
+                      Prompter::Buttons::YesNo, Prompter::Icon::Question)
+               != Prompter::Answer::Yes)
+        return ExportOutcome::Failed;
+    QString error;
+    if (!writeRecordsetCsv(rs, fileName, chosen == 1 ? CsvEncoding::Gbk : CsvEncoding::Utf8Bom, &error)) {
+        p->message(error, Title::Error, Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return ExportOutcome::Failed;
+    }
+    p->message(QStringLiteral("已导出 %1 行到“%2”。").arg(rs.recordCount()).arg(QDir::toNativeSeparators(fileName)),
                Title::Notice, Prompter::Buttons::Ok, Prompter::Icon::Information);
     return ExportOutcome::Written;
 }

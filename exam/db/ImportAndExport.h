@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CsvWriter.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -43,6 +45,9 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
 // the header and one empty row. False with a message on failure.
 bool writeRecordset(const RecordSet &rs, const QString &fileName, bool blankRowWhenEmpty, QString *error);
 
+// The same as comma separated text in the encoding given (CsvWriter.h).
+bool writeRecordsetCsv(const RecordSet &rs, const QString &fileName, CsvEncoding encoding, QString *error);
+
 enum class ExportOutcome {
     Opened,     // written and handed to the desktop's spreadsheet application
     Written,    // written, but nothing opened it; the operator was told where it lies
@@ -56,6 +61,13 @@ enum class ExportOutcome {
 // baseName names the file ("Reg" gives Reg_<date-time>.xlsx).
 ExportOutcome ExportRecordsetToExcel(const RecordSet &rs, const QString &baseName = QString(),
                                      bool blankRowWhenEmpty = false);
+
+// Asks where to write the rows of rs as CSV and in which encoding (the save
+// dialog's two filters: UTF-8 with BOM, GBK), asks before replacing a file,
+// writes it and says where it went or why it was not written. Written when
+// the file was written; NoRecords for an empty row set; Failed when
+// cancelled or refused.
+ExportOutcome ExportRecordsetToCsv(const RecordSet &rs);
 
 // Where exported workbooks are written: a folder "Examora" in the operator's
 // documents (the temporary folder when that cannot be made).

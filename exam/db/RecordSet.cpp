@@ -75,6 +75,26 @@ void RowStore::notifyRemoved(int id)
     }
 }
 
+void RowStore::notifyRestored(int id)
+{
+    // A row coming back (an undo) takes its old place among the rows.
+    std::vector<int> at;
+    for (RecordSet *rs : cursors) {
+        const std::vector<int> &r = rs->d->rows();
+        at.push_back(int(std::lower_bound(r.begin(), r.end(), id) - r.begin()));
+        Q_EMIT rs->rowsAboutToBeInserted(at.back(), at.back());
+    }
+    m_live.insert(std::lower_bound(m_live.begin(), m_live.end(), id), id);
+    for (size_t i = 0; i < size_t(cursors.size()); ++i) {
+        RecordSet::Private &d = *cursors[qsizetype(i)]->d;
+        if (d.filtered)
+            d.view.insert(d.view.begin() + at[i], id);
+        if (d.pos >= at[i])
+            ++d.pos;
+        Q_EMIT cursors[qsizetype(i)]->rowsInserted(at[i], at[i]);
+    }
+}
+
 void RowStore::notifyReset(bool before)
 {
     for (RecordSet *rs : cursors) {
@@ -469,6 +489,39 @@ void RecordSet::updateBatch()
 void RecordSet::cancelBatch()
 {
     d->checkedStore().cancelPending();
+}
+
+void RecordSet::beginChangeStep()
+{
+    d->checkedStore().beginStep();
+}
+
+void RecordSet::endChangeStep()
+{
+    if (d->store)
+        d->store->endStep();
+}
+
+bool RecordSet::canUndo() const
+{
+    return d->store && d->store->canUndo();
+}
+
+bool RecordSet::canRedo() const
+{
+    return d->store && d->store->canRedo();
+}
+
+bool RecordSet::undo()
+{
+    d->onDeleted = false;
+    return d->checkedStore().undo();
+}
+
+bool RecordSet::redo()
+{
+    d->onDeleted = false;
+    return d->checkedStore().redo();
 }
 
 void RecordSet::setFilter(const QString &text)

@@ -39,6 +39,14 @@ class RowStore;
 //   rs.deleteCurrent();                         // row disappears, deletion pending
 //   rs.updateBatch();   /  rs.cancelBatch();
 //
+// Undo (batch mode): each change is one step unless the caller groups
+// several (a paste, a removal of many rows) into one:
+//   { RecordSet::ChangeStep step(rs); ...changes... }
+//   rs.undo(); rs.redo();
+// A step undone puts its rows back exactly as they were before it: values,
+// status, removed rows in their old place, added rows gone. updateBatch(),
+// cancelBatch(), requery() and a new open() forget the history.
+//
 // Immediate mode (the program's own row sets): open(c, sql, UpdateMode::Immediate).
 // A changed or new row is written by update() or as soon as the cursor moves
 // to another row (or the row set closes or is destroyed).
@@ -147,6 +155,28 @@ public:
     bool hasPendingChanges() const;
     void updateBatch();
     void cancelBatch();
+
+    // Undo history of the pending changes (shared by clones).
+    void beginChangeStep();
+    void endChangeStep();
+    bool canUndo() const;
+    bool canRedo() const;
+    // False when there was nothing to undo / redo.
+    bool undo();
+    bool redo();
+
+    // Groups the changes made while it lives into one undo step.
+    class ChangeStep
+    {
+    public:
+        explicit ChangeStep(RecordSet &rs) : m_rs(rs) { m_rs.beginChangeStep(); }
+        ~ChangeStep() { m_rs.endChangeStep(); }
+        ChangeStep(const ChangeStep &) = delete;
+        ChangeStep &operator=(const ChangeStep &) = delete;
+
+    private:
+        RecordSet &m_rs;
+    };
 
     // Client-side filter; "" removes it. The cursor goes to the first row.
     void setFilter(const QString &text);

@@ -43,12 +43,27 @@ bool sameCell(const Cell &a, const Cell &b, const char *text)
 
 const char *const kKey = "KvoKey";
 
+// The undo history keeps at most this many cells (16 bytes each) beyond its
+// latest step; older steps are dropped first.
+constexpr std::size_t kHistoryCells = 4'000'000;
+// A step that adds or removes more rows than this is put back with one reset
+// of the cursors instead of a notice per row.
+constexpr std::size_t kRowNoticeLimit = 64;
+
 bool isKeyName(const char *name)
 {
     return name && std::strcmp(name, kKey) == 0;
 }
 
 } // namespace
+
+// Opens a step for the changes of one call when no caller opened one.
+struct RowStore::StepScope
+{
+    explicit StepScope(RowStore &s) : store(s) { store.beginStep(); }
+    ~StepScope() { store.endStep(); }
+    RowStore &store;
+};
 
 RowStore::RowStore(Connection &c, const QString &sql, RecordSet::UpdateMode mode, const QVariantList &params)
     : m_conn(&c), m_sql(sql), m_params(params), m_mode(mode)
@@ -152,6 +167,7 @@ void RowStore::load()
     m_dirty.clear();
     m_pending = 0;
     m_original.clear();
+    clearHistory();
     readRows(h, keyCol, resultCols);
     qCDebug(lcDb) << "read" << m_rows.size() << "rows:" << m_sql << (m_baseTable.isEmpty() ? "(read-only)" : "");
 }
@@ -354,6 +370,8 @@ void RowStore::setValue(int id, int col, const QVariant &v)
     Cell *row = cells(id);
     if (sameCell(row[col], c, m_text.data()))
         return;
+    const StepScope step(*this);
+    touch(id);
     Row &r = m_rows[size_t(id)];
     if (r.status == RecordSet::RowStatus::Unchanged) {
         m_original.emplace(id, std::vector<Cell>(row, row + columnCount()));
@@ -404,11 +422,15 @@ QList<QPair<QString, QVariant>> RowStore::currentDefaults() const
 
 int RowStore::appendNewRow()
 {
+    const StepScope step(*this);
     const int id = int(m_rows.size());
     Row r;
     r.status = RecordSet::RowStatus::New;
+    r.deleted = true;  // what an undo returns it to: gone, nothing to write
     m_rows.push_back(r);
     m_cells.resize(m_cells.size() + size_t(columnCount()));
+    touch(id);
+    m_rows[size_t(id)].deleted = false;
     const auto defaults = currentDefaults();
     for (int col = 0; col < columnCount(); ++col) {
         const FieldInfo &f = m_fields.at(col);
@@ -439,19 +461,21 @@ void RowStore::removeRow(int id)
     Row &r = m_rows[size_t(id)];
     if (r.deleted)
         return;
-    if (r.status == RecordSet::RowStatus::New) {
+    if (r.status != RecordSet::RowStatus::New && m_baseTable.isEmpty())
+        throw DbError(QStringLiteral("不能删除：") + m_whyReadOnly);
+    const StepScope step(*this);
+    touch(id);
+    if (r.status == RecordSet::RowStatus::New)
         clearDirty(r);  // never written: nothing to do in the database
-    } else {
-        if (m_baseTable.isEmpty())
-            throw DbError(QStringLiteral("不能删除：") + m_whyReadOnly);
+    else
         markDirty(id);
-    }
     r.deleted = true;
     notifyRemoved(id);
 }
 
 void RowStore::cancelRow(int id)
 {
+    clearHistory();
     Row &r = m_rows[size_t(id)];
     if (r.status == RecordSet::RowStatus::New) {
         if (!r.deleted) {
@@ -473,6 +497,7 @@ void RowStore::cancelRow(int id)
 
 void RowStore::cancelPending()
 {
+    clearHistory();
     notifyReset(true);
     bool relist = false;
     for (const int id : m_dirty) {
@@ -520,6 +545,8 @@ void RowStore::writePending()
     if (m_baseTable.isEmpty())
         throw DbError(QStringLiteral("不能保存：") + m_whyReadOnly);
     std::sort(ids.begin(), ids.end());
+    // A row dirtied again after a cancel or an undo is listed twice.
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 
     const QString table = SqlName::quoted(m_baseTable);
     const int ncol = columnCount();
@@ -627,6 +654,7 @@ void RowStore::writePending()
     }
     m_dirty.clear();
     m_original.clear();
+    clearHistory();
     for (const auto &[id, key] : inserted) {
         m_rows[size_t(id)].key = key;
         if (!reread)
@@ -651,4 +679,142 @@ void RowStore::writePending()
         }
         notifyRowChanged(id);
     }
+}
+
+// ---- undo history ----------------------------------------------------------
+
+RowStore::RowState RowStore::stateOf(int id) const
+{
+    RowState st;
+    st.row = m_rows[size_t(id)];
+    st.cells.assign(cells(id), cells(id) + columnCount());
+    if (const auto it = m_original.find(id); it != m_original.end()) {
+        st.hasOriginal = true;
+        st.original = it->second;
+    }
+    return st;
+}
+
+void RowStore::touch(int id)
+{
+    if (m_mode != RecordSet::UpdateMode::Batch || m_stepDepth == 0)
+        return;
+    if (m_openTouched.emplace(id, true).second) {
+        m_open.ids.push_back(id);
+        m_open.before.push_back(stateOf(id));
+    }
+}
+
+void RowStore::beginStep()
+{
+    ++m_stepDepth;
+}
+
+std::size_t RowStore::cellsHeld(const Step &s) const
+{
+    std::size_t n = 0;
+    for (const auto *states : {&s.before, &s.after})
+        for (const RowState &r : *states)
+            n += r.cells.size() + r.original.size();
+    return n;
+}
+
+void RowStore::endStep()
+{
+    if (m_stepDepth == 0 || --m_stepDepth > 0)
+        return;
+    if (m_open.ids.empty())
+        return;
+    Step done = std::move(m_open);
+    m_open = Step();
+    m_openTouched.clear();
+    for (const int id : done.ids)
+        done.after.push_back(stateOf(id));
+    m_historyCells += cellsHeld(done);
+    m_undo.push_back(std::move(done));
+    m_redo.clear();
+    while (m_historyCells > kHistoryCells && m_undo.size() > 1) {
+        m_historyCells -= cellsHeld(m_undo.front());
+        m_undo.pop_front();
+    }
+}
+
+void RowStore::clearHistory()
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_open = Step();
+    m_openTouched.clear();
+    m_historyCells = 0;
+}
+
+bool RowStore::undo()
+{
+    if (m_undo.empty())
+        return false;
+    Step st = std::move(m_undo.back());
+    m_undo.pop_back();
+    m_historyCells -= cellsHeld(st);
+    applyStates(st.ids, st.before);
+    m_redo.push_back(std::move(st));
+    return true;
+}
+
+bool RowStore::redo()
+{
+    if (m_redo.empty())
+        return false;
+    Step st = std::move(m_redo.back());
+    m_redo.pop_back();
+    applyStates(st.ids, st.after);
+    m_historyCells += cellsHeld(st);
+    m_undo.push_back(std::move(st));
+    return true;
+}
+
+void RowStore::applyState(int id, const RowState &s, bool notify)
+{
+    Row &r = m_rows[size_t(id)];
+    const bool wasLive = !r.deleted;
+    if (s.row.dirty && !r.dirty) {
+        ++m_pending;
+        m_dirty.push_back(id);
+    } else if (!s.row.dirty && r.dirty) {
+        --m_pending;
+    }
+    r = s.row;
+    std::copy(s.cells.begin(), s.cells.end(), cells(id));
+    if (s.hasOriginal)
+        m_original[id] = s.original;
+    else
+        m_original.erase(id);
+    if (!notify)
+        return;
+    if (wasLive && r.deleted)
+        notifyRemoved(id);
+    else if (!wasLive && !r.deleted)
+        notifyRestored(id);
+    else if (!r.deleted)
+        notifyRowChanged(id);
+}
+
+void RowStore::applyStates(const std::vector<int> &ids, const std::vector<RowState> &states)
+{
+    std::size_t comings = 0;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (m_rows[size_t(ids[i])].deleted != states[i].row.deleted)
+            ++comings;
+    if (comings <= kRowNoticeLimit) {
+        for (size_t i = 0; i < ids.size(); ++i)
+            applyState(ids[i], states[i], true);
+        return;
+    }
+    notifyReset(true);
+    for (size_t i = 0; i < ids.size(); ++i)
+        applyState(ids[i], states[i], false);
+    m_live.clear();
+    for (int id = 0; id < int(m_rows.size()); ++id)
+        if (!m_rows[size_t(id)].deleted)
+            m_live.push_back(id);
+    notifyReset(false);
 }

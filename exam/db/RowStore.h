@@ -8,6 +8,7 @@
 #include <QList>
 #include <QVariant>
 
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -67,14 +68,28 @@ public:
     void writePending();
     void cancelPending();
 
+    // Undo history (batch mode): every change between beginStep() and the
+    // matching endStep() is one step; a change made outside them is a step of
+    // its own. Writing, cancelling or re-reading the rows forgets the history.
+    void beginStep();
+    void endStep();
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    // False when there was nothing to undo or redo.
+    bool undo();
+    bool redo();
+    void clearHistory();
+
     // Cursors sharing these rows, told of every change.
     QList<RecordSet *> cursors;
     void notifyRowChanged(int id);
     void notifyInserted(int id);
     void notifyRemoved(int id);
+    void notifyRestored(int id);
     void notifyReset(bool before);
 
 private:
+    struct StepScope;
     void analyse();
     void readRows(struct sqlite3_stmt *st, int keyCol, const std::vector<int> &resultCols);
     Cell toCell(const QVariant &v, int col) const;
@@ -86,6 +101,25 @@ private:
     void clearDirty(Row &r);
     void requireWritable(int col) const;
     QList<QPair<QString, QVariant>> currentDefaults() const;
+
+    // What one row was (or became) in a step: enough to put it back exactly.
+    struct RowState
+    {
+        Row row;
+        std::vector<Cell> cells;
+        bool hasOriginal = false;
+        std::vector<Cell> original;
+    };
+    struct Step
+    {
+        std::vector<int> ids;  // rows touched, in the order first touched
+        std::vector<RowState> before, after;
+    };
+    RowState stateOf(int id) const;
+    void touch(int id);
+    void applyStates(const std::vector<int> &ids, const std::vector<RowState> &states);
+    void applyState(int id, const RowState &s, bool notify);
+    std::size_t cellsHeld(const Step &s) const;
 
     Connection *m_conn;
     QString m_sql;
@@ -105,4 +139,11 @@ private:
     std::vector<int> m_dirty;  // may list rows no longer dirty
     int m_pending = 0;         // rows with dirty set
     std::unordered_map<int, std::vector<Cell>> m_original;
+
+    std::deque<Step> m_undo;
+    std::vector<Step> m_redo;
+    Step m_open;
+    std::unordered_map<int, bool> m_openTouched;
+    int m_stepDepth = 0;
+    std::size_t m_historyCells = 0;  // cells kept by m_undo, bounded
 };

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "SqlName.h"
+#include "TextOrder.h"
 
 #include <QRegularExpression>
 
@@ -75,6 +76,8 @@ QString checkedSortExpression(const QString &expr, const QStringList &columnName
         const QString col = *it;
         QString clause = col.contains(QLatin1Char(']')) ? SqlName::quoted(col)
                                                         : QLatin1Char('[') + col + QLatin1Char(']');
+        // Texts by pinyin; numbers stored as numbers are not affected.
+        clause += QStringLiteral(" collate ") + TextOrder::collationName();
         if (!key.direction.isEmpty())
             clause += QLatin1Char(' ') + key.direction;
         out << clause;

@@ -33,7 +33,7 @@ const QString PrintUsage = QStringLiteral(
     "--db FILE print (tickets|signin1|signin2|doorlists --batch B | table [Reg] --batch B [--title T] | "
     "table MarkReg (--reg-batch B | --mark-batch M) [--title T] | table SETTINGS-TABLE [--title T] | "
     "cert1|cert2|markslips (--reg-batch B | --mark-batch M) | "
-    "certtest --type 单科|双科) [--rpf OUT.rpf] [--pdf OUT.pdf]");
+    "certtest --type 单科|双科) [--sort ORDER] [--rpf OUT.rpf] [--pdf OUT.pdf]");
 const QString CertNumsUsage = QStringLiteral("--db FILE certnums (--reg-batch B | --mark-batch M) [--overwrite]");
 const QString CertDateUsage =
     QStringLiteral("--db FILE certdate (--reg-batch B | --mark-batch M) --date YYYY-MM-DD [--overwrite]");
@@ -45,7 +45,7 @@ bool parse(CliContext &ctx, CliOptions &o)
     return o.parse(ctx,
                    {QStringLiteral("batch"), QStringLiteral("reg-batch"), QStringLiteral("mark-batch"),
                     QStringLiteral("rpf"), QStringLiteral("pdf"), QStringLiteral("type"), QStringLiteral("date"),
-                    QStringLiteral("title")},
+                    QStringLiteral("title"), QStringLiteral("sort")},
                    {QStringLiteral("overwrite")});
 }
 
@@ -109,6 +109,13 @@ int printVerb(CliContext &ctx)
                                    QStringLiteral("cert1"), QStringLiteral("cert2"), QStringLiteral("markslips"), QStringLiteral("certtest")};
     if (!kinds.contains(what))
         return cliUsageError(ctx, PrintUsage);
+    // --sort orders the rows as a click on the window's headings does
+    // ("姓名 asc,准考证号 desc"), before the document is drawn.
+    const auto sorted = [&o](ExamGrid &grid) -> ExamGrid & {
+        if (o.given(QStringLiteral("sort")))
+            grid.Sort(o.values.value(QStringLiteral("sort")));
+        return grid;
+    };
     return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
         Pagewright myp;
         PreviewSettings::apply(myp, c);
@@ -123,11 +130,11 @@ int printVerb(CliContext &ctx)
                 MarkView view;
                 if (!view.bind(ctx, c, o))
                     return 1;
-                outcome = admin.PrintCurrentTable(view.grid, o.values.value(QStringLiteral("title"), QStringLiteral("成绩视图")));
+                outcome = admin.PrintCurrentTable(sorted(view.grid), o.values.value(QStringLiteral("title"), QStringLiteral("成绩视图")));
             } else if (const SettingsFormInfo *info = SettingsForms::find(tableName)) {
                 BoundGrid g;
                 g.bindSettings(c, info->kind);
-                outcome = admin.PrintCurrentTable(g.grid(), o.values.value(QStringLiteral("title"), info->caption));
+                outcome = admin.PrintCurrentTable(sorted(g.grid()), o.values.value(QStringLiteral("title"), info->caption));
             } else {
                 ctx.err << "kvo-cli: 没有名为“" << tableName << "”的表\n";
                 return 2;
@@ -138,6 +145,7 @@ int printVerb(CliContext &ctx)
                 return cliUsageError(ctx, PrintUsage);
             BoundGrid g;
             g.bindBatch(c, batch);
+            sorted(g.grid());
             outcome = what == u"tickets"   ? admin.PrintAdmissionTicket(g.grid())
                 : what == u"doorlists"     ? admin.PrintDoorLists(g.grid())
                 : what == u"table"
@@ -164,6 +172,7 @@ int printVerb(CliContext &ctx)
             MarkView view;
             if (!view.bind(ctx, c, o))
                 return 1;
+            sorted(view.grid);
             outcome = what == u"cert1"   ? admin.PrintCertification1(view.grid)
                 : what == u"cert2"       ? admin.PrintCertification2(view.grid)
                                          : admin.PrintMarkSlips(view.grid);

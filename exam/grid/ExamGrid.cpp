@@ -122,6 +122,8 @@ void ExamGrid::Init(FlexGrid *newGrid, Connection *newConn, const QString &table
 
 void ExamGrid::Clear()
 {
+    requireRows(RS);
+    const RecordSet::ChangeStep step(*RS);
     m_grid->setRangeText(m_grid->row(), m_grid->col(), m_grid->rowSel(), m_grid->colSel(), QString());
     setModified(true);
 }
@@ -206,6 +208,25 @@ void ExamGrid::CancelChanged()
     RS->cancelBatch();
 }
 
+bool ExamGrid::Undo()
+{
+    return throughHistory(&RecordSet::undo);
+}
+
+bool ExamGrid::Redo()
+{
+    return throughHistory(&RecordSet::redo);
+}
+
+bool ExamGrid::throughHistory(bool (RecordSet::*step)())
+{
+    requireRows(RS);
+    m_grid->finishEditing();
+    const bool done = (RS.get()->*step)();
+    setModified(RS->hasPendingChanges());
+    return done;
+}
+
 void ExamGrid::Paste()
 {
     const QString text = GridClipboard::text();
@@ -226,6 +247,8 @@ void ExamGrid::Paste()
     const int colSel = end > lastCol ? lastCol : int(std::lround(end));
     const int rowSel = int(std::min<qsizetype>(m_grid->row() + lines, lastRow));
     m_grid->Select(m_grid->row(), m_grid->col(), rowSel, colSel);
+    requireRows(RS);
+    const RecordSet::ChangeStep step(*RS);
     m_grid->setClip(text);
     setModified(true);
 }
@@ -235,9 +258,16 @@ void ExamGrid::Copy()
     GridClipboard::setText(m_grid->copyText());
 }
 
+void ExamGrid::CopyWithHeadings()
+{
+    GridClipboard::setText(m_grid->copyTextWithHeadings());
+}
+
 void ExamGrid::AddRows(int n)
 {
     const int firstNew = m_grid->rows();
+    requireRows(RS);
+    const RecordSet::ChangeStep step(*RS);
     for (int i = 0; i < n; ++i) {
         m_grid->addItem();
         m_grid->setRangeText(m_grid->row(), 1, m_grid->rowSel(), m_grid->cols() - 1, QString());
@@ -260,6 +290,8 @@ void ExamGrid::DeleteRows()
             r += m_grid->row();
         rows.append(r);
     }
+    requireRows(RS);
+    const RecordSet::ChangeStep step(*RS);
     m_grid->removeItems(rows);
     setModified(true);
 }
@@ -267,6 +299,8 @@ void ExamGrid::DeleteRows()
 void ExamGrid::ClearCol(const QString &colName)
 {
     const int rows = m_grid->rows();
+    requireRows(RS);
+    const RecordSet::ChangeStep step(*RS);
     for (int c = 1; c < m_grid->cols(); ++c) {
         if (m_grid->TextMatrix(0, c) == colName && rows > 1)
             m_grid->setRangeText(1, c, rows - 1, c, QString());

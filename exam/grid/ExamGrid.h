@@ -74,6 +74,9 @@ public:
     // Shows the rows (those passing the filter) in a new workbook opened for
     // the operator; an empty grid gives the header row and one empty row.
     void ExportToXls();
+    // The rows passing the filter as CSV, where and in which encoding the
+    // operator chooses (UTF-8 with BOM or GBK).
+    void ExportToCsv();
     // Empties the cells of the selection.
     void Clear();
     // Re-reads the rows (filter and ordering as last applied), discarding
@@ -91,10 +94,18 @@ public:
     void Save();
     // Discards all pending changes; Modified keeps its value.
     void CancelChanged();
+    // Takes back the last change not yet saved (an edited cell, a paste, a
+    // clear, rows added or removed: one operator action each), or does again
+    // the last one taken back. Modified follows: back at the saved rows it
+    // is false. False when there was nothing to take back / do again.
+    bool Undo();
+    bool Redo();
     // Pastes the clipboard's text at the cursor.
     void Paste();
     // Puts the selection's text on the clipboard, followed by CR LF.
     void Copy();
+    // The same, the selected columns' headings first.
+    void CopyWithHeadings();
     // Appends n empty rows; the cursor goes to the first of them, column 1.
     void AddRows(int n);
     // Removes the selected rows (pending removals).
@@ -114,6 +125,7 @@ Q_SIGNALS:
     void modifiedChanged(bool modified);
 
 private:
+    bool throughHistory(bool (RecordSet::*step)());
     bool isBaseTable() const;
     QString orderClause(const QString &sortExpr) const;
     QString orderedStatement(const QString &sortExpr) const;

@@ -49,3 +49,10 @@ void ExamGrid::ExportToXls()
         throw KvoError(QStringLiteral("表格尚未绑定数据。"));
     ImportAndExport::ExportRecordsetToExcel(*RS, m_tableName, true);
 }
+
+void ExamGrid::ExportToCsv()
+{
+    if (!RS)
+        throw KvoError(QStringLiteral("表格尚未绑定数据。"));
+    ImportAndExport::ExportRecordsetToCsv(*RS);
+}

@@ -184,6 +184,17 @@ QString FlexGrid::clip() const
     return out;
 }
 
+QString FlexGrid::copyTextWithHeadings() const
+{
+    if (std::min(m_row, m_rowSel) == 0)
+        return copyText();  // the heading row is selected already
+    const int left = std::min(m_col, m_colSel), right = std::max(m_col, m_colSel);
+    QStringList headings;
+    for (int c = left; c <= right && c < cols(); ++c)
+        headings << TextMatrix(0, c);
+    return headings.join(QLatin1Char('\t')) + QLatin1Char('\r') + copyText();
+}
+
 void FlexGrid::setClip(const QString &text)
 {
     const auto [top, left, bottom, right] = dataRect(m_row, m_col, m_rowSel, m_colSel);

@@ -83,6 +83,8 @@ public:
     QString clip() const;
     // What a copy puts on the clipboard: the selection's text and CR LF.
     QString copyText() const { return clip() + QStringLiteral("\r\n"); }
+    // The same with the selected columns' headings as its first line.
+    QString copyTextWithHeadings() const;
     // Fills the selection from the cursor cell: a tab moves to the next cell,
     // a line break (CR, LF or CR LF) to the next row; text beyond the
     // selection is dropped. Every value is checked before any is written.

@@ -83,6 +83,7 @@ QList<SettingsFormInfo> buildSpecs()
         QStringLiteral("合格证页面数据已修改，保存吗？"), {}, {}, {}};
     certPrt.typeColumnLocked = true;
     certPrt.presetRowsOnly = true;
+    certPrt.hint = QStringLiteral("边距单位：厘米（从纸张左上角量起）；字体大小单位：磅");
     specs << certPrt;
     return specs;
 }

@@ -31,6 +31,7 @@ struct SettingsFormInfo
     QString initialSort;     // applied after loading, "" for none
     bool typeColumnLocked = false;  // column 1 (类型) cannot be edited or entered
     bool presetRowsOnly = false;    // rows can be neither added, removed nor imported
+    QString hint = QString();       // a note the window shows beside its buttons, "" for none
 
     ColumnFormat columnFormat(int column) const;
 };

@@ -7,6 +7,7 @@
 #include "db/ImportAndExport.h"
 #include "db/RecordSet.h"
 #include "db/SpreadsheetTemplates.h"
+#include "db/SortExpression.h"
 #include "db/SqlName.h"
 #include "db/VerbDatabase.h"
 #include "BatchInfo.h"
@@ -47,9 +48,10 @@ std::optional<TableArg> tableArg(const QString &word)
 // Parses the words of import and export and their one option, "--batch
 // NAME" (trimmed; nullopt when absent). False when the options are wrong or
 // the name is blank.
-bool parseBatchOption(CliContext &ctx, CliOptions &o, std::optional<QString> *batch)
+bool parseBatchOption(CliContext &ctx, CliOptions &o, std::optional<QString> *batch,
+                      const QStringList &more = {})
 {
-    if (!o.parse(ctx, {QStringLiteral("batch")}, {}))
+    if (!o.parse(ctx, QStringList{QStringLiteral("batch")} + more, {}))
         return false;
     if (o.given(QStringLiteral("batch")))
         *batch = o.batch();
@@ -112,23 +114,37 @@ int importVerb(CliContext &ctx)
     });
 }
 
+const char *const kExportUsage =
+    "usage: kvo-cli --db FILE export TABLE [--batch NAME] [--sort ORDER] OUT.xlsx|OUT.csv [--encoding utf-8|gbk]\n"
+    "  TABLE: examsys, reg, mark (these need --batch), cent, room, date, sect, time, num, certnum, certprt\n";
+
 int exportVerb(CliContext &ctx)
 {
     CliOptions o;
     std::optional<QString> batch;
-    const bool parsed = parseBatchOption(ctx, o, &batch);
+    const bool parsed = parseBatchOption(ctx, o, &batch, {QStringLiteral("sort"), QStringLiteral("encoding")});
     const QStringList &args = o.words;
     const bool examSys = !args.isEmpty() && args.first().compare(u"examsys", Qt::CaseInsensitive) == 0;
     const std::optional<TableArg> table = examSys ? TableArg{Table::Reg, BatchKind::Reg}
                                           : args.isEmpty() ? std::nullopt
                                                            : tableArg(args.first());
-    if (!parsed || !table || args.size() != 2 || (table->batch.has_value() != batch.has_value())) {
-        ctx.err << "usage: kvo-cli --db FILE export TABLE [--batch NAME] OUT.xlsx\n"
-                   "  TABLE: examsys, reg, mark (these need --batch), cent, room, date, sect, time, num, certnum, "
-                   "certprt\n";
+    const QString encoding = o.values.value(QStringLiteral("encoding"), QStringLiteral("utf-8")).toLower();
+    const bool csv = args.size() == 2 && QFileInfo(args.at(1)).suffix().compare(u"csv", Qt::CaseInsensitive) == 0;
+    if (!parsed || !table || args.size() != 2 || (table->batch.has_value() != batch.has_value())
+        || (encoding != u"utf-8" && encoding != u"gbk") || (!csv && o.given(QStringLiteral("encoding")))
+        || (examSys && o.given(QStringLiteral("sort")))) {
+        ctx.err << kExportUsage;
         return 2;
     }
     const QString out = args.at(1);
+    // The rows in the order asked for (as a click on the window's headings
+    // orders them), else in 序号 order for a batch, in table order otherwise.
+    const auto order = [&](RecordSet &probe, const QString &fallback) -> QString {
+        if (!o.given(QStringLiteral("sort")))
+            return fallback;
+        return QStringLiteral(" order by ") + checkedSortExpression(o.values.value(QStringLiteral("sort")),
+                                                                    probe.fieldNames());
+    };
     return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
         RecordSet rs;
         if (examSys) {
@@ -139,16 +155,22 @@ int exportVerb(CliContext &ctx)
             }
         } else if (table->batch) {
             const BatchInfo &info = batchInfo(*table->batch);
-            rs.open(c,
-                    QStringLiteral("select ") + info.fieldList + QStringLiteral(" from ") + info.tableName
-                        + QStringLiteral(" where ") + info.filter() + QStringLiteral(" order by [序号] asc"),
-                    RecordSet::UpdateMode::Batch, {*batch});
+            const QString select = QStringLiteral("select ") + info.fieldList + QStringLiteral(" from ")
+                                   + info.tableName + QStringLiteral(" where ") + info.filter();
+            rs.open(c, select + QStringLiteral(" limit 0"), RecordSet::UpdateMode::Batch, {*batch});
+            rs.open(c, select + order(rs, QStringLiteral(" order by [序号] asc")), RecordSet::UpdateMode::Batch,
+                    {*batch});
         } else {
-            rs.open(c, QStringLiteral("select ") + spreadsheetImportList(table->tableName)->columnList
-                           + QStringLiteral(" from ") + table->tableName);
+            const QString select = QStringLiteral("select ") + spreadsheetImportList(table->tableName)->columnList
+                                   + QStringLiteral(" from ") + table->tableName;
+            rs.open(c, select + QStringLiteral(" limit 0"));
+            rs.open(c, select + order(rs, QString()));
         }
         QString error;
-        if (!ImportAndExport::writeRecordset(rs, out, true, &error)) {
+        const bool written = csv ? ImportAndExport::writeRecordsetCsv(
+                                       rs, out, encoding == u"gbk" ? CsvEncoding::Gbk : CsvEncoding::Utf8Bom, &error)
+                                 : ImportAndExport::writeRecordset(rs, out, true, &error);
+        if (!written) {
             ctx.err << error << "\n";
             return 1;
         }
@@ -231,9 +253,12 @@ void registerFileVerbs()
                    QStringLiteral("appends spreadsheet rows (.xls, .xlsx, .csv; sheet \"sheet1\") to a table, "
                                   "each file all or nothing; reg and mark need --batch and renumber 序号"),
                    importVerb});
-    CliVerbs::add({QStringLiteral("export"), QStringLiteral("--db FILE export TABLE [--batch NAME] OUT.xlsx"),
+    CliVerbs::add({QStringLiteral("export"),
+                   QStringLiteral("--db FILE export TABLE [--batch NAME] [--sort ORDER] OUT.xlsx|OUT.csv "
+                                  "[--encoding utf-8|gbk]"),
                    QStringLiteral("writes a table, a batch, or (TABLE examsys) a batch in the examination "
-                                  "system's fourteen columns to a new workbook"),
+                                  "system's fourteen columns to a new workbook, or to CSV (UTF-8 with BOM, or "
+                                  "GBK); --sort orders the rows as the window's headings do (texts by pinyin)"),
                    exportVerb});
     CliVerbs::add({QStringLiteral("template"), QStringLiteral("template TABLE OUT.xls"),
                    QStringLiteral("下载导入模板: writes the import template that comes with the program for a table"),

@@ -29,6 +29,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+// Marks the 窗口 menu's entries for the open windows.
+static const char *const kWindowEntry = "kvoWindowEntry";
+
 namespace {
 
 MainForm *s_instance = nullptr;
@@ -272,6 +275,29 @@ DataWindow *MainForm::showSettingsForm(SettingsKind kind)
     return window;
 }
 
+void MainForm::arrangeWindows(bool tile)
+{
+    const auto subs = m_workspace->subWindowList();
+    for (QMdiSubWindow *sub : subs)
+        if (sub->isMaximized())
+            sub->showNormal();
+    if (tile)
+        m_workspace->tileSubWindows();
+    else
+        m_workspace->cascadeSubWindows();
+}
+
+void MainForm::closeAllWindows()
+{
+    // Each window asks its own save question; a Cancel keeps it and the rest.
+    const auto windows = dataWindows();
+    for (DataWindow *w : windows) {
+        QMdiSubWindow *sub = subWindowOf(w);
+        if (sub && !sub->close())
+            return;
+    }
+}
+
 bool MainForm::CloseWindowByCaption(const QString &caption)
 {
     const auto windows = dataWindows();
@@ -288,14 +314,24 @@ bool MainForm::CloseWindowByCaption(const QString &caption)
 void MainForm::fillWindowsMenu()
 {
     QMenu *menu = m_menus->menu(MenuName::Windows);
-    menu->clear();
+    // The arranging items stay; the list of windows below them is made anew.
+    const auto old = menu->actions();
+    for (QAction *a : old) {
+        if (a->property(kWindowEntry).toBool()) {
+            menu->removeAction(a);
+            delete a;
+        }
+    }
     const auto subs = m_workspace->subWindowList(QMdiArea::CreationOrder);
     int n = 0;
     for (QMdiSubWindow *sub : subs) {
         auto *window = qobject_cast<DataWindow *>(sub->widget());
         if (!window)
             continue;
+        if (n == 0)
+            menu->addSeparator()->setProperty(kWindowEntry, true);
         QAction *a = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(window->windowTitle()));
+        a->setProperty(kWindowEntry, true);
         a->setCheckable(true);
         a->setChecked(window == m_active);
         connect(a, &QAction::triggered, this, [this, window = QPointer<DataWindow>(window)] {

@@ -104,6 +104,9 @@ public:
     void Del_Click();
     void Clear_Click();
     void Copy_Click();
+    void CopyWithHeadings_Click();
+    void Undo_Click();
+    void Redo_Click();
     void Paste_Click();
     void Cancel_Click();
     void Filter_Click();
@@ -121,6 +124,8 @@ private:
     void onSubWindowActivated(QMdiSubWindow *sub);
     void onDataWindowGone(DataWindow *window);
     void fillWindowsMenu();
+    void arrangeWindows(bool tile);
+    void closeAllWindows();
     QMdiSubWindow *subWindowOf(DataWindow *window) const;
     // The active window's grid; throws when no data window is active.
     ExamGrid &activeGrid() const;

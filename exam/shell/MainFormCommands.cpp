@@ -19,6 +19,9 @@
 #include "db/ValueRules.h"
 #include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
+#include "db/RecordSet.h"
+
+#include <QPointer>
 
 #include <limits>
 
@@ -48,6 +51,12 @@ void MainForm::wireCommands()
     m_commands.insert(Cmd::Clear, call(&MainForm::Clear_Click));
     m_commands.insert(Cmd::Copy, call(&MainForm::Copy_Click));
     m_commands.insert(Cmd::Paste, call(&MainForm::Paste_Click));
+    m_commands.insert(Cmd::CopyWithHeadings, call(&MainForm::CopyWithHeadings_Click));
+    m_commands.insert(Cmd::Undo, call(&MainForm::Undo_Click));
+    m_commands.insert(Cmd::Redo, call(&MainForm::Redo_Click));
+    m_commands.insert(Cmd::CascadeWindows, [this] { arrangeWindows(false); });
+    m_commands.insert(Cmd::TileWindows, [this] { arrangeWindows(true); });
+    m_commands.insert(Cmd::CloseAllWindows, [this] { closeAllWindows(); });
     m_commands.insert(Cmd::Cancel, call(&MainForm::Cancel_Click));
     m_commands.insert(Cmd::Filter, call(&MainForm::Filter_Click));
     m_commands.insert(Cmd::CancelFilter, call(&MainForm::CancelFilter_Click));
@@ -79,8 +88,24 @@ void MainForm::runCommand(const QString &name)
         return;
     // A known command without a handler is greyed in the menus: nothing to run.
     const auto it = m_commands.constFind(name);
-    if (it != m_commands.constEnd())
-        (*it)();
+    if (it == m_commands.constEnd())
+        return;
+    // Whatever one command changes in the active window's rows is one undo step.
+    struct Step
+    {
+        QPointer<RecordSet> rows;  // the window may close during the command
+        ~Step()
+        {
+            if (rows)
+                rows->endChangeStep();
+        }
+    } step;
+    if (m_active && name != Cmd::Undo && name != Cmd::Redo && m_active->ExamGrid1().RS
+        && m_active->ExamGrid1().RS->isOpen()) {
+        step.rows = m_active->ExamGrid1().RS.get();
+        step.rows->beginChangeStep();
+    }
+    (*it)();
 }
 
 ExamGrid &MainForm::activeGrid() const

@@ -38,6 +38,21 @@ void MainForm::Copy_Click()
     CommandFrame::run([this] { activeGrid().Copy(); });
 }
 
+void MainForm::CopyWithHeadings_Click()
+{
+    CommandFrame::run([this] { activeGrid().CopyWithHeadings(); });
+}
+
+void MainForm::Undo_Click()
+{
+    CommandFrame::run([this] { activeGrid().Undo(); });
+}
+
+void MainForm::Redo_Click()
+{
+    CommandFrame::run([this] { activeGrid().Redo(); });
+}
+
 void MainForm::Paste_Click()
 {
     CommandFrame::run([this] { activeGrid().Paste(); });

@@ -53,6 +53,12 @@ void wireRegMarkCommands(MainForm &form)
     form.wireCommand(Cmd::Mark, [&form] { openDialog(form, &OpenMarkForm); });
     form.wireCommand(Cmd::Import, [&form] { form.Import_Click(); });
     form.wireCommand(Cmd::Export, [&form] { exportActive(form); });
+    form.wireCommand(Cmd::ExportCsv, [&form] {
+        CommandFrame::run([&form] {
+            if (DataWindow *w = form.activeDataWindow())
+                w->ExamGrid1().ExportToCsv();
+        });
+    });
     form.wireCommand(Cmd::DlTemplate, [&form] {
         DataWindow *w = form.activeDataWindow();
         if (!w)

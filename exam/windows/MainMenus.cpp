@@ -62,6 +62,8 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
     buildPopup();
 }
 
+// Captions carry their Alt key ("编辑(&E)"); only one of the 工具 and 打印
+// menus shows at a time, so they share theirs.
 QMenu *MainMenus::addMenu(QMenu *parent, const QString &caption, const QString &name)
 {
     QMenu *menu = parent ? parent->addMenu(caption) : m_menuBar->addMenu(caption);
@@ -85,16 +87,16 @@ void MainMenus::buildMenuBar()
 {
     m_menuBar = m_window->menuBar();
 
-    QMenu *sys = addMenu(nullptr, QStringLiteral("系统"), MenuName::Sys);
+    QMenu *sys = addMenu(nullptr, QStringLiteral("系统(&S)"), MenuName::Sys);
     addItem(sys, QStringLiteral("数据备份..."), Cmd::BackUp);
     addItem(sys, QStringLiteral("数据还原..."), Cmd::Restore);
 
-    QMenu *open = addMenu(nullptr, QStringLiteral("打开"), MenuName::OpenData);
+    QMenu *open = addMenu(nullptr, QStringLiteral("打开(&O)"), MenuName::OpenData);
     addItem(open, QStringLiteral("报名..."), Cmd::Reg);
     addItem(open, QStringLiteral("成绩..."), Cmd::Mark);
     addItem(open, QStringLiteral("报表..."), Cmd::Prt);
 
-    QMenu *setting = addMenu(nullptr, QStringLiteral("设置"), MenuName::Setting);
+    QMenu *setting = addMenu(nullptr, QStringLiteral("设置(&G)"), MenuName::Setting);
     addItem(setting, QStringLiteral("考点"), Cmd::Cent);
     addItem(setting, QStringLiteral("试室"), Cmd::Room);
     addItem(setting, QStringLiteral("考试日期"), Cmd::Date);
@@ -103,20 +105,25 @@ void MainMenus::buildMenuBar()
     addItem(setting, QStringLiteral("考号"), Cmd::Num);
     addItem(setting, QStringLiteral("合格证编号"), Cmd::CertNum);
     addItem(setting, QStringLiteral("合格证打印页面"), Cmd::CertPrt);
-    QMenu *basic = addMenu(setting, QStringLiteral("基本信息"), MenuName::BasicInfo);
+    QMenu *basic = addMenu(setting, QStringLiteral("基本信息(&B)"), MenuName::BasicInfo);
     addItem(basic, QStringLiteral("行政区划编号"), Cmd::AdminDivNum);
     addItem(basic, QStringLiteral("团体编号"), Cmd::TeamNum);
     addItem(basic, QStringLiteral("发证机关"), Cmd::CertAuthority);
 
-    QMenu *data = addMenu(nullptr, QStringLiteral("数据"), MenuName::Data);
+    QMenu *data = addMenu(nullptr, QStringLiteral("数据(&D)"), MenuName::Data);
     addItem(data, QStringLiteral("下载导入模板"), Cmd::DlTemplate);
     addItem(data, QStringLiteral("导入..."), Cmd::Import);
     addItem(data, QStringLiteral("导出..."), Cmd::Export);
+    addItem(data, QStringLiteral("导出为 CSV..."), Cmd::ExportCsv);
 
-    QMenu *edit = addMenu(nullptr, QStringLiteral("编辑"), MenuName::Edit);
+    QMenu *edit = addMenu(nullptr, QStringLiteral("编辑(&E)"), MenuName::Edit);
     addItem(edit, QStringLiteral("编辑当前行"), Cmd::EditCurrent);
     addItem(edit, QStringLiteral("编辑全部行"), Cmd::EditAll);
     addItem(edit, QStringLiteral("退出编缉"), Cmd::QuitEdit);
+    edit->addSeparator();
+    addItem(edit, QStringLiteral("撤销"), Cmd::Undo)->setShortcut(QKeySequence::Undo);
+    addItem(edit, QStringLiteral("重做"), Cmd::Redo)->setShortcuts(
+        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(QKeySequence::Redo)});
     edit->addSeparator();
     addItem(edit, QStringLiteral("保存"), Cmd::Save)->setShortcut(QKeySequence::Save);
     addItem(edit, QStringLiteral("增加行"), Cmd::Add);
@@ -124,60 +131,64 @@ void MainMenus::buildMenuBar()
     addItem(edit, QStringLiteral("清除"), Cmd::Clear);
     // The spreadsheet keys run these commands (only while the item is shown).
     addItem(edit, QStringLiteral("复制"), Cmd::Copy)->setShortcut(QKeySequence::Copy);
+    addItem(edit, QStringLiteral("复制（含标题）"), Cmd::CopyWithHeadings);
     addItem(edit, QStringLiteral("粘贴"), Cmd::Paste)->setShortcut(QKeySequence::Paste);
     addItem(edit, QStringLiteral("撤消更改"), Cmd::Cancel);
 
-    QMenu *view = addMenu(nullptr, QStringLiteral("查看"), MenuName::View);
+    QMenu *view = addMenu(nullptr, QStringLiteral("查看(&V)"), MenuName::View);
     addItem(view, QStringLiteral("筛选"), Cmd::Filter);
     addItem(view, QStringLiteral("取消筛选"), Cmd::CancelFilter);
     addItem(view, QStringLiteral("刷新"), Cmd::Refresh)->setShortcut(QKeySequence::Refresh);
     addItem(view, QStringLiteral("成绩视图"), Cmd::MarkView);
 
-    // Filled by the main window with the open child windows.
-    addMenu(nullptr, QStringLiteral("窗口"), MenuName::Windows);
+    // The main window adds the open child windows below these.
+    QMenu *windows = addMenu(nullptr, QStringLiteral("窗口(&W)"), MenuName::Windows);
+    addItem(windows, QStringLiteral("层叠"), Cmd::CascadeWindows);
+    addItem(windows, QStringLiteral("平铺"), Cmd::TileWindows);
+    addItem(windows, QStringLiteral("全部关闭"), Cmd::CloseAllWindows);
 
-    QMenu *tool0 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool0);
+    QMenu *tool0 = addMenu(nullptr, QStringLiteral("工具(&T)"), MenuName::Tool0);
     addItem(tool0, QStringLiteral("乱序"), Cmd::RandomizeRows);
     addItem(tool0, QStringLiteral("按上次编排排序"), Cmd::SortByPrevious);
-    QMenu *autoArrange = addMenu(tool0, QStringLiteral("自动编排"), MenuName::AutoArrange);
+    QMenu *autoArrange = addMenu(tool0, QStringLiteral("自动编排(&A)"), MenuName::AutoArrange);
     addItem(autoArrange, QStringLiteral("考号"), Cmd::AutoGenerateExamNum);
     addItem(autoArrange, QStringLiteral("非混合考试教室及时间"), Cmd::AutoArrangeTimeRoom);
     addItem(autoArrange, QStringLiteral("混合考试教室及时间"), Cmd::AutoArrangeMixedTimeRoom);
-    QMenu *arrange = addMenu(tool0, QStringLiteral("选择编排"), MenuName::Arrange);
+    QMenu *arrange = addMenu(tool0, QStringLiteral("选择编排(&X)"), MenuName::Arrange);
     addItem(arrange, QStringLiteral("考号"), Cmd::GenerateExamNum);
     addItem(arrange, QStringLiteral("考试教室"), Cmd::ArrangeExamRoom);
     addItem(arrange, QStringLiteral("考试时间"), Cmd::ArrangeExamTime);
     addItem(tool0, QStringLiteral("调换座位"), Cmd::SwapSeats);
     addItem(tool0, QStringLiteral("重新安排"), Cmd::MoveSeat);
 
-    QMenu *tool1 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool1);
+    QMenu *tool1 = addMenu(nullptr, QStringLiteral("工具(&T)"), MenuName::Tool1);
     addItem(tool1, QStringLiteral("初始化试室"), Cmd::InitRoom);
     addItem(tool1, QStringLiteral("批量设置试室人数"), Cmd::SetNumInRoom);
     addItem(tool1, QStringLiteral("计算时间空间总容量"), Cmd::GetRoomTimeCapacity);
 
-    QMenu *tool2 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool2);
+    QMenu *tool2 = addMenu(nullptr, QStringLiteral("工具(&T)"), MenuName::Tool2);
     addItem(tool2, QStringLiteral("初始化考试日期及时间"), Cmd::InitTime);
     addItem(tool2, QStringLiteral("计算时间空间总容量"), Cmd::GetTimeRoomCapacity);
 
-    QMenu *tool3 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool3);
+    QMenu *tool3 = addMenu(nullptr, QStringLiteral("工具(&T)"), MenuName::Tool3);
     addItem(tool3, QStringLiteral("获取上次编排的下一开始考号"), Cmd::GetNextExamNum);
 
-    QMenu *tool4 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool4);
+    QMenu *tool4 = addMenu(nullptr, QStringLiteral("工具(&T)"), MenuName::Tool4);
     addItem(tool4, QStringLiteral("生成合格证书编号"), Cmd::AutoGenCertNum);
     addItem(tool4, QStringLiteral("设置发证日期"), Cmd::AutoSetCertDate);
 
-    QMenu *tool5 = addMenu(nullptr, QStringLiteral("工具"), MenuName::Tool5);
+    QMenu *tool5 = addMenu(nullptr, QStringLiteral("工具(&T)"), MenuName::Tool5);
     addItem(tool5, QStringLiteral("设置页面大小"), Cmd::SetCertPagerSize);
     addItem(tool5, QStringLiteral("测试打印效果"), Cmd::PrintCertTest);
 
-    QMenu *print0 = addMenu(nullptr, QStringLiteral("打印"), MenuName::PrintData0);
+    QMenu *print0 = addMenu(nullptr, QStringLiteral("打印(&P)"), MenuName::PrintData0);
     addItem(print0, QStringLiteral("准考证"), Cmd::PrintAdmissionTicket);
     addItem(print0, QStringLiteral("签到表1"), Cmd::PrintSignatureTable1);
     addItem(print0, QStringLiteral("签到表2"), Cmd::PrintSignatureTable2);
     addItem(print0, QStringLiteral("考场门贴"), Cmd::PrintDoorLists);
     addItem(print0, QStringLiteral("打印当前表格"), Cmd::PrintCurrentTable);
 
-    QMenu *print1 = addMenu(nullptr, QStringLiteral("打印"), MenuName::PrintData1);
+    QMenu *print1 = addMenu(nullptr, QStringLiteral("打印(&P)"), MenuName::PrintData1);
     addItem(print1, QStringLiteral("单科合格证"), Cmd::PrintCertification1);
     addItem(print1, QStringLiteral("双科合格证"), Cmd::PrintCertification2);
     addItem(print1, QStringLiteral("成绩通知单"), Cmd::PrintMarkSlips);
@@ -186,7 +197,7 @@ void MainMenus::buildMenuBar()
     QMenu *print2 = addMenu(nullptr, QStringLiteral("打印"), MenuName::PrintData2);
     print2->addAction(m_items.value(Cmd::PrintCurrentTable));
 
-    QMenu *help = addMenu(nullptr, QStringLiteral("帮助"), MenuName::Help);
+    QMenu *help = addMenu(nullptr, QStringLiteral("帮助(&H)"), MenuName::Help);
     addItem(help, QStringLiteral("关于..."), Cmd::About);
 }
 

@@ -59,8 +59,15 @@ void PrintPreview::showForDocument()
     m_shownBefore = isVisible();
     if (!m_shownOnce) {
         m_shownOnce = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            // Tall enough to read a page at 100 %: nine tenths of the screen's
+            // height, about as wide as an upright sheet needs.
+            const QRect avail = screen->availableGeometry();
+            const int h = std::max(height(), avail.height() * 9 / 10);
+            const int w = std::min(avail.width() * 9 / 10, std::max(width(), h * 4 / 5));
+            resize(w, std::min(h, avail.height()));
+            move(avail.center() - rect().center());
+        }
     }
     setWindowTitle(WindowTitle);
     m_status->clear();

@@ -1,5 +1,8 @@
 #include "SettingsForm.h"
 
+#include <QLabel>
+#include <QToolBar>
+
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 
@@ -70,6 +73,12 @@ SettingsForm::SettingsForm(SettingsKind kind, QWidget *parent)
     bindGrid();
     for (const SettingsButton &b : m_info.buttons)
         addToolbarButton(b.caption, b.tag, b.toolTip, imageOf(b.tag));
+    if (!m_info.hint.isEmpty() && Toolbar1()) {
+        auto *hint = new QLabel(m_info.hint, Toolbar1());
+        hint->setObjectName(QStringLiteral("hint"));
+        hint->setContentsMargins(12, 0, 12, 0);
+        Toolbar1()->addWidget(hint);
+    }
     EditState = EditAllState;
 
     FlexGrid *g = Grid1();

@@ -76,11 +76,19 @@ QStringList WidgetPrompter::chooseOpenFiles(const QString &title, const QList<Fi
     return f.isEmpty() ? QStringList() : QStringList{f};
 }
 
-QString WidgetPrompter::chooseSaveFile(const QString &title, const QList<FileFilter> &filters)
+QString WidgetPrompter::chooseSaveFile(const QString &title, const QList<FileFilter> &filters, int *chosenFilter)
 {
     // The overwrite question is the caller's, with its own text.
-    return QFileDialog::getSaveFileName(m_parent, title, QString(), qtFilter(filters), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    QString selected;
+    const QString name = QFileDialog::getSaveFileName(m_parent, title, QString(), qtFilter(filters), &selected,
+                                                      QFileDialog::DontConfirmOverwrite);
+    if (chosenFilter) {
+        *chosenFilter = 0;
+        for (int i = 0; i < filters.size(); ++i)
+            if (selected == qtFilter({filters.at(i)}))
+                *chosenFilter = i;
+    }
+    return name;
 }
 
 std::optional<QDate> WidgetPrompter::chooseDate(const QString &title, const QDate &proposed)

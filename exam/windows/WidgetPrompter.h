@@ -21,7 +21,8 @@ public:
                    Icon icon = Icon::None) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &proposed) override;
     QStringList chooseOpenFiles(const QString &title, const QList<FileFilter> &filters, bool multiple) override;
-    QString chooseSaveFile(const QString &title, const QList<FileFilter> &filters) override;
+    QString chooseSaveFile(const QString &title, const QList<FileFilter> &filters,
+                           int *chosenFilter = nullptr) override;
     std::optional<QDate> chooseDate(const QString &title, const QDate &proposed) override;
     // A progress dialog with 取消, shown from the first report on.
     bool progress(const QString &label, qint64 done, qint64 total) override;

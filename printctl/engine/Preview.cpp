@@ -103,7 +103,8 @@ void PwPreview::buildToolbar(QWidget *control)
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->addItems({QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("75"), QStringLiteral("100"),
-                      QStringLiteral("125"), QStringLiteral("150"), QStringLiteral("200"), QStringLiteral("250")});
+                      QStringLiteral("125"), QStringLiteral("150"), QStringLiteral("200"), QStringLiteral("250"),
+                      pwWholePageZoomText(), pwPageWidthZoomText()});
     Combo1->setCurrentText(QString::number(d->zoom));
     Combo1->setFont(designFont(QStringLiteral("宋体"), 10.5, true));
     Combo1->setGeometry(pwPx(7260), pwPx(30), pwPx(750), pwPx(360));
@@ -238,6 +239,7 @@ void PwPreview::goToPage(int page)
     d->currentPage = int16_t(page);
     d->updateNavigationButtons();
     d->showCurrentPage();
+    Text2->setText(QString::number(d->currentPage));
     d->setIndicator(QStringLiteral("共%1页  第%2页").arg(d->pageCount).arg(d->currentPage));
 }
 
@@ -256,10 +258,28 @@ void PwPreview::pageEntered()
     goToPage(int(page));
 }
 
+// The zoom at which the whole page, or its width, fits the grey area (a
+// little of the grey left around the sheet, room for a scroll bar).
+int PwPreview::fittingZoom(bool wholePage) const
+{
+    // The sheet's size at 100 %, from the page picture shown at the zoom in effect.
+    const double zoom = d->zoom == 0 ? 100.0 : double(d->zoom);
+    const double sheetWidth = std::max(1.0, p->width() * 100.0 / zoom);
+    const double sheetHeight = std::max(1.0, p->height() * 100.0 / zoom);
+    const int extent = m_control->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const double room = pwPx(150);
+    const double across = (p1->width() - extent - room) / sheetWidth;
+    const double down = (p1->height() - extent - room) / sheetHeight;
+    const double factor = wholePage ? std::min(across, down) : across;
+    return std::clamp(int(std::floor(factor * 100)), 10, 1000);
+}
+
 void PwPreview::zoomChosen(const QString &text)
 {
     double value = 0;
-    if (!readNumber(text, &value))
+    if (text == pwWholePageZoomText() || text == pwPageWidthZoomText())
+        value = fittingZoom(text == pwWholePageZoomText());
+    else if (!readNumber(text, &value))
         return;
     // A typed 0 is stored and reads as 100; beyond 1000 a zoom would ask for
     // an image of gigabytes.

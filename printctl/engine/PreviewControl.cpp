@@ -87,6 +87,8 @@ void PagewrightPrivate::updateNavigationButtons()
 {
     if (!preview)
         return;
+    // The page box shows the page shown.
+    preview->Text2->setText(pageCount > 0 ? QString::number(pageCount == 1 ? 1 : currentPage) : QString());
     if (pageCount == 1) {
         currentPage = 1;
         for (QPushButton *b : {preview->cb_first, preview->cb_pre, preview->cb_next, preview->cb_last})

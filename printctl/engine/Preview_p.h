@@ -102,7 +102,10 @@ public:
     // Handlers of the toolbar and the context menu.
     void goToPage(int page);
     void pageEntered();
+    // A percentage, or "整页" / "页宽": the zoom that fits the sheet's
+    // whole page or its width into the grey area.
     void zoomChosen(const QString &text);
+    int fittingZoom(bool wholePage) const;
     void printClicked();
     void pageSetupClicked();
     void openClicked();
@@ -118,6 +121,10 @@ private:
     PagewrightPrivate *d;
     QWidget *m_control;
 };
+
+// The zoom list's fitting entries.
+inline QString pwWholePageZoomText() { return QStringLiteral("整页"); }
+inline QString pwPageWidthZoomText() { return QStringLiteral("页宽"); }
 
 // Twips of the control's design to logical pixels (96 dpi: 15 twips a pixel).
 inline int pwPx(double twips)

@@ -353,6 +353,7 @@ void PwSurface::text(const QString &s)
         const DeviceFont &f = deviceFont();
         m_painter->setFont(f.qfont);
         m_ascent = f.ascent;
+        m_boldStroke = f.boldStroke;
         m_fontDirty = false;
     }
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -363,7 +364,15 @@ void PwSurface::text(const QString &s)
     const QPen &pen = m_painter->pen();
     if (pen.style() != Qt::SolidLine || pen.color() != c || pen.brush().style() != Qt::SolidPattern)
         m_painter->setPen(c);
-    m_painter->drawText(dev(currentX, currentY) + QPointF(0, m_ascent), s);
+    const QPointF at = dev(currentX, currentY) + QPointF(0, m_ascent);
+    m_painter->drawText(at, s);
+    if (m_boldStroke > 0) {
+        // Drawn again a little to the right and down: bold on every output,
+        // the text still text in a PDF (its readers take such overlapping
+        // copies for one), and hardly more to draw or to store.
+        m_painter->drawText(at + QPointF(m_boldStroke, 0), s);
+        m_painter->drawText(at + QPointF(m_boldStroke / 2, m_boldStroke / 2), s);
+    }
 }
 
 const PwSurface::DeviceFont &PwSurface::deviceFont()
@@ -379,8 +388,15 @@ const PwSurface::DeviceFont &PwSurface::deviceFont()
     }
     if (m_deviceFonts.size() >= 8)
         m_deviceFonts.removeFirst();
-    const QFont q = pwQFont(m_font, size);
-    m_deviceFonts.append({m_font, size, q, pwLineAscent(m_font, q, m_painter->device())});
+    QFont q = pwQFont(m_font, size);
+    // A stroked bold draws the regular glyphs (the synthetic bold's advances
+    // are the same) so that preview, printer and PDF show one weight.
+    const bool stroked = pwNeedsStrokedBold(q);
+    if (stroked)
+        q.setBold(false);
+    const qreal em = q.pointSizeF() * m_painter->device()->logicalDpiY() / 72.0;
+    m_deviceFonts.append({m_font, size, q, pwLineAscent(m_font, q, m_painter->device()),
+                          stroked ? em * PwStrokedBoldEm : 0.0});
     return m_deviceFonts.constLast();
 }
 

@@ -102,10 +102,12 @@ private:
         double size;
         QFont qfont;
         qreal ascent;
+        qreal boldStroke;  // device units; 0 when the font has a bold face of its own
     };
     const DeviceFont &deviceFont();
     QList<DeviceFont> m_deviceFonts;
     double m_qfontSize = -1;
     bool m_fontDirty = true;
     qreal m_ascent = 0;
+    qreal m_boldStroke = 0;
 };

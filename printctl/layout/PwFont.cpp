@@ -1,6 +1,9 @@
 #include "PwFont_p.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QStringList>
 #include <QPaintDevice>
 
 #include <cmath>
@@ -21,6 +24,19 @@ QString pwFamilyFor(const QString &recordName)
     if (recordName == u"楷体_GB2312" || recordName == u"楷体")
         return QStringLiteral("AR PL UKai CN");
     return recordName;
+}
+
+bool pwNeedsStrokedBold(const QFont &q)
+{
+    if (q.weight() < QFont::DemiBold)
+        return false;
+    const QString family = QFontInfo(q).family();
+    const QStringList styles = QFontDatabase::styles(family);
+    for (const QString &style : styles) {
+        if (QFontDatabase::weight(family, style) >= QFont::DemiBold)
+            return false;
+    }
+    return true;
 }
 
 bool pwHasEmLine(const QString &recordName)

@@ -40,5 +40,13 @@ PAGEWRIGHT_TEST_EXPORT QFont pwQFont(const PwFont &f, double pointSize);
 // baseline sits where the original fonts put it. Other fonts keep their own
 // metrics. Both take the font as drawn (q) on its device (em in device units).
 PAGEWRIGHT_TEST_EXPORT bool pwHasEmLine(const QString &recordName);
+
+// Bold asked of a family that has no bold face (the 宋体 stand-in): the
+// platform's synthetic bold hardly shows on paper and in PDF and differs
+// from the preview's, so the regular glyphs are drawn three times, shifted
+// by up to this much of an em, on every output. Measuring is not affected:
+// the synthetic bold's advances are the regular ones.
+PAGEWRIGHT_TEST_EXPORT bool pwNeedsStrokedBold(const QFont &q);
+constexpr qreal PwStrokedBoldEm = 0.032;
 PAGEWRIGHT_TEST_EXPORT qreal pwLineHeight(const PwFont &f, const QFont &q, const QPaintDevice *device);
 PAGEWRIGHT_TEST_EXPORT qreal pwLineAscent(const PwFont &f, const QFont &q, const QPaintDevice *device);

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kCentFields = QStringLiteral("[考点编号],[考点名称],[地址],[试室数量]");
-
 QStringList gridColumn(const FlexGrid &g, int c)
 {
     QStringList out;
@@ -30,19 +28,6 @@ QStringList gridRow(const FlexGrid &g, int r)
         out << g.TextMatrix(r, c);
     return out;
 }
-
-// Centres C1..Cn bound to a grid with all four columns.
-struct CentGrid
-{
-    GridFixture f;
-    FlexGrid g;
-    ExamGrid eg;
-    explicit CentGrid(int n)
-    {
-        TestRows::addCentres(f.conn, n);
-        eg.Init(&g, &f.conn, QStringLiteral("Cent"), kCentFields, QString());
-    }
-};
 
 } // namespace
 
@@ -223,8 +208,10 @@ void TestExamGrid::copy_data()
     QTest::addColumn<int>("rowSel");
     QTest::addColumn<int>("colSel");
     QTest::addColumn<QString>("clip");
-    QTest::newRow("one cell") << 2 << 1 << 2 << 1 << "C2\r\n";
-    QTest::newRow("block, selection upwards") << 2 << 2 << 1 << 1 << "C1\tN1\rC2\tN2\r\n";
+    QTest::addColumn<QString>("withHeadings");
+    QTest::newRow("one cell") << 2 << 1 << 2 << 1 << "C2\r\n" << "考点编号\rC2\r\n";
+    QTest::newRow("block, selection upwards") << 2 << 2 << 1 << 1 << "C1\tN1\rC2\tN2\r\n"
+                                              << "考点编号\t考点名称\rC1\tN1\rC2\tN2\r\n";
 }
 
 void TestExamGrid::copy()
@@ -238,6 +225,8 @@ void TestExamGrid::copy()
     g.Select(row, col, rowSel, colSel);
     eg.Copy();
     QTEST(GridClipboard::text(), "clip");
+    eg.CopyWithHeadings();
+    QTEST(GridClipboard::text(), "withHeadings");
 }
 
 void TestExamGrid::addRowsMovesCursorAndSaves()

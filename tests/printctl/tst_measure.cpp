@@ -1,9 +1,11 @@
 #include "NumberDate_p.h"
+#include "PwFont_p.h"
 #include "Pagewright.h"
 #include "TextMeasure_p.h"
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -31,12 +33,30 @@ private Q_SLOTS:
     void widthByHeightEndsForManyPieces();
     void numberAndDateTests_data();
     void numberAndDateTests();
+    void boldSongIsBoldAndMeasuresTheSame();
 
 private:
     Pagewright *pw = nullptr;
     float th = 0;
     float H(int n) { return pw->GetHeightByLine(int16_t(n)); }
 };
+
+// Dark pixels of a page drawn on an A4 image at the image's resolution.
+static int ink(Pagewright &p, int16_t page)
+{
+    QImage img(800, 1130, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    p.paintPage(page, painter);
+    painter.end();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            n += qGray(line[x]) < 128;
+    }
+    return n;
+}
 
 void TestMeasure::init()
 {
@@ -52,6 +72,32 @@ void TestMeasure::init()
 void TestMeasure::cleanup()
 {
     delete pw;
+}
+
+// The 宋体 stand-in has no bold face: bold must still show clearly on every
+// output (drawn through the one replay), while texts measure as before.
+void TestMeasure::boldSongIsBoldAndMeasuresTheSame()
+{
+    const QString text = QStringLiteral("准考证 考生姓名 0101001");
+    pw->setFontName(QStringLiteral("宋体"));
+    pw->setFontSize(16);
+    const float regularWidth = pw->TextWidth(text);
+    pw->setFontBold(true);
+    QCOMPARE(pw->TextWidth(text), regularWidth);
+    QVERIFY(pwNeedsStrokedBold(pwQFont(PwFont{.name = QStringLiteral("宋体"), .size = 16, .bold = true}, 16)));
+    QVERIFY(!pwNeedsStrokedBold(pwQFont(PwFont{.name = QStringLiteral("宋体"), .size = 16}, 16)));
+
+    pw->NewDoc();
+    pw->NewPage();
+    pw->setFontBold(false);
+    pw->TextOut(text);
+    pw->NewPage();
+    pw->setFontBold(true);
+    pw->TextOut(text);
+    pw->EndDoc();
+    const int regular = ink(*pw, 1);
+    const int bold = ink(*pw, 2);
+    QVERIFY2(regular > 0 && bold > regular * 14 / 10, qPrintable(QStringLiteral("%1 %2").arg(regular).arg(bold)));
 }
 
 void TestMeasure::referenceDeviceIsTwips()

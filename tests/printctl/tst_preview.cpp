@@ -312,6 +312,31 @@ private Q_SLOTS:
         QCOMPARE(ui->p1->y(), pwPx(420));
     }
 
+    // "整页" fits the whole sheet into the grey area, "页宽" its width; the
+    // page box shows the page shown, however it was reached.
+    void fittingZoomsAndPageBox()
+    {
+        Probe pw;
+        pw.resize(700, 500);
+        build(pw, 3);
+        PwPreview *ui = pw.ui();
+        QCOMPARE(ui->Text2->text(), QStringLiteral("1"));
+        ui->Combo1->textActivated(pwWholePageZoomText());
+        QVERIFY(pw.Zoom() < 100);
+        QVERIFY(ui->p->height() <= ui->p1->height() && ui->p->width() <= ui->p1->width());
+        QVERIFY(ui->p->height() > ui->p1->height() * 3 / 4);  // and fills it
+        QVERIFY(ui->v1->isHidden() && ui->h1->isHidden());
+        ui->Combo1->textActivated(pwPageWidthZoomText());
+        QVERIFY(ui->p->width() <= ui->p1->width());
+        QVERIFY(ui->p->width() > ui->p1->width() * 3 / 4);
+        QVERIFY(ui->h1->isHidden() && !ui->v1->isHidden());
+
+        ui->cb_last->click();
+        QCOMPARE(ui->Text2->text(), QStringLiteral("3"));
+        ui->cb_pre->click();
+        QCOMPARE(ui->Text2->text(), QStringLiteral("2"));
+    }
+
     // The zoom list stores a typed 0, which reads as 100; anything outside
     // 0 … 1000 (or not a number) leaves the zoom as it was.
     void typedZoom_data()

@@ -254,6 +254,33 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("Reg")), 3);
     }
 
+    // kvo-cli export writes CSV in either encoding, in the order --sort
+    // gives (names by pinyin); wrong options are refused before anything.
+    void commandLineCsvInPinyinOrder()
+    {
+        RegMarkFixture f;
+        f.addRegs(QStringLiteral("B"), {"张三", "李四", "王五", "安娜"});
+        f.conn.close();
+        QString err;
+        for (const QString &encoding : {QStringLiteral("utf-8"), QStringLiteral("gbk")}) {
+            const QString out = f.file(QStringLiteral("名单-%1.csv").arg(encoding));
+            QCOMPARE(cli(f.path, {"export", "reg", "--batch", "B", "--sort", "姓名 asc", out, "--encoding", encoding}),
+                     0);
+            const SpreadsheetTable t = readSpreadsheet(out);
+            const int name = int(t.header.indexOf(QStringLiteral("姓名")));
+            QStringList names;
+            for (const SpreadsheetRow &r : t.rows)
+                names << r.at(name).text();
+            QCOMPARE(names, (QStringList{"安娜", "李四", "王五", "张三"}));
+        }
+        const QString xlsx = f.file(QStringLiteral("x.xlsx"));
+        QCOMPARE(cli(f.path, {"export", "reg", "--batch", "B", xlsx, "--encoding", "gbk"}, &err), 2);
+        QCOMPARE(cli(f.path, {"export", "reg", "--batch", "B", f.file("y.csv"), "--encoding", "big5"}, &err), 2);
+        QCOMPARE(cli(f.path, {"export", "reg", "--batch", "B", "--sort", "分数", f.file("z.csv")}, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("分数")), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(f.file("z.csv")));
+    }
+
     // A refused file leaves the table's default batch as it was; a file
     // imported makes its batch the default, and a warning of the reader is shown.
     void commandLineKeepsBatchOnFailure()

@@ -10,7 +10,9 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QToolBar>
 
 namespace {
@@ -92,6 +94,9 @@ private Q_SLOTS:
     void columnDefault();
     void unloadCancelKeepsWindow();
     void shutdownCancelKeepsProgram();
+    void undoRedoThroughTheEditMenu();
+    void windowsMenuArrangesAndClosesAll();
+    void everyMenuHasItsAltKey();
 };
 
 void TstMainForm::noDataWindow()
@@ -216,10 +221,11 @@ void TstMainForm::switchingWindows()
     // The window list names both and marks the active one.
     QMenu *windows = f.menus().menu(QStringLiteral("Windows"));
     Q_EMIT windows->aboutToShow();
-    QCOMPARE(windows->actions().size(), 2);
-    QVERIFY(windows->actions()[0]->text().endsWith(QStringLiteral("试室设置")));
-    QVERIFY(windows->actions()[0]->isChecked() && !windows->actions()[1]->isChecked());
-    windows->actions()[1]->trigger();
+    const QList<QAction *> entries = windows->actions().mid(4);  // below 层叠, 平铺, 全部关闭
+    QCOMPARE(entries.size(), 2);
+    QVERIFY(entries[0]->text().endsWith(QStringLiteral("试室设置")));
+    QVERIFY(entries[0]->isChecked() && !entries[1]->isChecked());
+    entries[1]->trigger();
     QCOMPARE(f.active(), reg);
     f.form->activate(room);
     // Opening a loaded settings window again focuses the one already there.
@@ -409,6 +415,78 @@ void TstMainForm::unloadCancelKeepsWindow()
     QCOMPARE(f.form->dataWindows().size(), 0);
     QCOMPARE(centName("01").toString(), QStringLiteral("一中"));
     QVERIFY(!f.menus().isMenuShown("Edit"));
+}
+
+void TstMainForm::undoRedoThroughTheEditMenu()
+{
+    ShellFixture f(kSetup);
+    f.form->showSettingsForm(SettingsKind::Cent);
+    QCOMPARE(f.menus().item(QStringLiteral("Undo"))->shortcut(), QKeySequence(QKeySequence::Undo));
+    QVERIFY(f.menus().item(QStringLiteral("Redo"))->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+    QVERIFY(f.grid()->commitEdit(1, 2, QStringLiteral("改名")));
+    f.prompter.pushText(QStringLiteral("3"));
+    f.form->runCommand(QStringLiteral("Add"));  // three rows, one command: one step
+    QCOMPARE(f.grid()->rows(), 6);
+    f.form->runCommand(QStringLiteral("Undo"));
+    QCOMPARE(f.grid()->rows(), 3);
+    QVERIFY(f.active()->ExamGrid1().Modified());
+    f.form->runCommand(QStringLiteral("Undo"));
+    QCOMPARE(f.grid()->TextMatrix(1, 2), QStringLiteral("一中"));
+    QVERIFY(!f.active()->ExamGrid1().Modified());
+    f.form->runCommand(QStringLiteral("Redo"));
+    f.form->runCommand(QStringLiteral("Redo"));
+    QCOMPARE(f.grid()->rows(), 6);
+    QCOMPARE(f.grid()->TextMatrix(1, 2), QStringLiteral("改名"));
+    // Saving ends the history.
+    f.prompter.push(Prompter::Answer::Ok);   // 保存成功！
+    f.prompter.push(Prompter::Answer::No);   // no new rooms
+    QVERIFY(f.form->Save_Click());
+    const int saved = f.grid()->rows();
+    f.form->runCommand(QStringLiteral("Undo"));
+    QCOMPARE(f.grid()->rows(), saved);
+    QVERIFY(!f.active()->ExamGrid1().Modified());
+}
+
+void TstMainForm::windowsMenuArrangesAndClosesAll()
+{
+    ShellFixture f(kSetup);
+    DataWindow *cent = f.form->showSettingsForm(SettingsKind::Cent);
+    f.form->showSettingsForm(SettingsKind::Date);
+    QMenu *menu = f.menus().menu(QStringLiteral("Windows"));
+    for (int i = 0; i < 2; ++i) {  // filled anew each time it opens
+        Q_EMIT menu->aboutToShow();
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << a->text();
+        QCOMPARE(texts.mid(0, 3), (QStringList{"层叠", "平铺", "全部关闭"}));
+        QCOMPARE(texts.size(), 3 + 1 + 2);  // a separator, then the two windows
+    }
+    f.form->runCommand(QStringLiteral("TileWindows"));
+    for (QMdiSubWindow *sub : f.form->workspace()->subWindowList())
+        QVERIFY(!sub->isMaximized());
+    f.form->runCommand(QStringLiteral("CascadeWindows"));
+
+    // 全部关闭 asks each changed window; a Cancel keeps it.
+    QVERIFY(cent->Grid1()->commitEdit(1, 2, QStringLiteral("改名")));
+    f.forget();
+    f.prompter.push(Prompter::Answer::Cancel);
+    f.form->runCommand(QStringLiteral("CloseAllWindows"));
+    QApplication::processEvents();
+    QCOMPARE(f.form->dataWindows().size(), 2);  // the Cancel ends the command
+    f.prompter.push(Prompter::Answer::No);
+    f.form->runCommand(QStringLiteral("CloseAllWindows"));
+    QApplication::processEvents();
+    QVERIFY(f.form->dataWindows().isEmpty());
+}
+
+void TstMainForm::everyMenuHasItsAltKey()
+{
+    ShellFixture f;
+    const auto menus = f.form->menuBar()->findChildren<QMenu *>();
+    QVERIFY(menus.size() >= 10);
+    for (QMenu *m : menus)
+        if (!m->objectName().isEmpty())  // the bar's own overflow menu has none
+            QVERIFY2(m->title().contains(QRegularExpression(QStringLiteral("\\(&[A-Z]\\)$"))), qPrintable(m->title()));
 }
 
 void TstMainForm::shutdownCancelKeepsProgram()

@@ -9,6 +9,9 @@
 
 #include "Pagewright.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 class TstPrintPreview : public QObject
 {
     Q_OBJECT
@@ -16,6 +19,7 @@ class TstPrintPreview : public QObject
 private Q_SLOTS:
     void initialSettings();
     void closingHidesAndCancels();
+    void opensLargeEnoughToReadAPage();
     void controlFollowsTheWindowSize();
     void startUpHandsTheControlToExamAdmin();
     void testPrintFromTheLayoutWindow();
@@ -60,6 +64,17 @@ void TstPrintPreview::closingHidesAndCancels()
     QVERIFY(!w.close());
     QVERIFY(!w.isVisible());
     QVERIFY(!admin.Printing);
+}
+
+void TstPrintPreview::opensLargeEnoughToReadAPage()
+{
+    ExamAdmin admin;
+    PrintPreview w(admin);
+    w.showForDocument();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(w.height() >= avail.height() * 85 / 100);
+    QVERIFY(w.width() <= avail.width());
+    QVERIFY(avail.contains(w.geometry().center()));
 }
 
 void TstPrintPreview::controlFollowsTheWindowSize()

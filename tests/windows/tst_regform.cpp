@@ -179,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(w->ExamGrid1().SortExpr(), QStringLiteral("姓名 Asc,会计基础 Asc"));
         w->Save();
         QCOMPARE(s.f.column(QStringLiteral("select 姓名 || 会计基础 from Reg order by 序号")),
-                 QStringList({"乙0", "乙1", "甲0", "甲1"}));
+                 QStringList({"甲0", "甲1", "乙0", "乙1"}));  // 甲 (jia) before 乙 (yi)
         QCOMPARE(s.f.column(QStringLiteral("select 序号 from Reg order by 序号")), QStringList({"1", "2", "3", "4"}));
     }
 

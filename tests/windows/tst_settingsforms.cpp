@@ -8,6 +8,7 @@
 #include "windows/SettingsForm.h"
 
 #include <QDate>
+#include <QLabel>
 #include <QTime>
 #include <QToolBar>
 
@@ -70,7 +71,8 @@ void TstSettingsForms::loadsEveryMember()
     QCOMPARE(w->Grid1()->Editable(), 2);
     QStringList tags;
     for (QAction *a : w->Toolbar1()->actions())
-        tags << a->data().toString();
+        if (!a->data().toString().isEmpty())  // a note (CertPrtForm's units) is no button
+            tags << a->data().toString();
     QCOMPARE(tags, buttons);
     QCOMPARE(w->Grid1()->col(), startColumn);
     QVERIFY(f.menus().isItemShown("QuitEdit"));
@@ -154,6 +156,11 @@ void TstSettingsForms::typeColumnCannotBeEdited()
     QVERIFY(!g->beginEdit(1, 1));
     QCOMPARE(g->TextMatrix(1, 1), type);
     QVERIFY(g->beginEdit(1, 2));
+    // The certificate layout says in which unit its offsets are.
+    DataWindow *cert = f.form->showSettingsForm(SettingsKind::CertPrt);
+    auto *hint = cert->findChild<QLabel *>(QStringLiteral("hint"));
+    QVERIFY(hint && hint->text().contains(QStringLiteral("厘米")));
+    QVERIFY(!f.form->showSettingsForm(SettingsKind::Num)->findChild<QLabel *>(QStringLiteral("hint")));
 }
 
 void TstSettingsForms::setNumInRoom_data()
