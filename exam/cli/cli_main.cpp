@@ -17,6 +17,7 @@ void registerArrangeVerbs();
 void registerDbVerbs();
 void registerDocumentVerbs();
 void registerFileVerbs();
+void registerPrinterVerbs();
 void registerReportVerbs();
 // --- end of verb registrations ---
 
@@ -27,6 +28,7 @@ static void registerAllVerbs()
     registerDbVerbs();
     registerDocumentVerbs();
     registerFileVerbs();
+    registerPrinterVerbs();
     registerReportVerbs();
     // --- end of verb register calls ---
 }
