@@ -356,7 +356,13 @@ void PwSurface::text(const QString &s)
         m_fontDirty = false;
     }
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter->setPen(pwColor(foreColor));
+    // Text takes only the colour of the pen: a drawing pen of that colour (the
+    // shapes') is kept, so that a page of cells and their texts does not
+    // change the device's state twice for every cell.
+    const QColor color = pwColor(foreColor);
+    const QPen &pen = m_painter->pen();
+    if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != color)
+        m_painter->setPen(color);
     m_painter->drawText(dev(currentX, currentY) + QPointF(0, m_ascent), s);
 }
 

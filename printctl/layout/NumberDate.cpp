@@ -1,4 +1,5 @@
 #include "NumberDate_p.h"
+#include "TextMeasure_p.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -6,19 +7,59 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
 
-bool readsAsNumber(const QLocale &locale, const QString &s)
+// A locale that reads numbers, with its thousands separator: asking the
+// system locale for either costs a query of the system each time, and every
+// cell of a table asks.
+struct NumberLocale
 {
-    bool ok = false;
-    locale.toDouble(s, &ok);
-    if (ok)
-        return true;
-    // Thousands separators anywhere in the integer part, as a spreadsheet writes them.
-    QString plain = s;
-    plain.remove(locale.groupSeparator());
-    locale.toDouble(plain, &ok);
-    return ok;
+    QLocale locale;
+    QString groupSeparator;
+
+    explicit NumberLocale(const QLocale &l) : locale(l), groupSeparator(l.groupSeparator()) { }
+
+    bool reads(const QString &s) const
+    {
+        bool ok = false;
+        locale.toDouble(s, &ok);
+        if (ok)
+            return true;
+        // Thousands separators anywhere in the integer part, as a spreadsheet writes them.
+        QString plain = s;
+        plain.remove(groupSeparator);
+        locale.toDouble(plain, &ok);
+        return ok;
+    }
+};
+
+const NumberLocale &systemNumbers()
+{
+    static const NumberLocale system(QLocale::system());
+    return system;
+}
+
+const NumberLocale &cNumbers()
+{
+    static const NumberLocale c = [] {
+        QLocale l = QLocale::c();
+        l.setNumberOptions(QLocale::DefaultNumberOptions);
+        return NumberLocale(l);
+    }();
+    return c;
+}
+
+// No locale writes a number with Chinese characters: names, places and
+// titles, most of a table's cells, are told at once.
+bool hasHan(const QString &s)
+{
+    for (qsizetype i = 0; i < s.size();) {
+        if (QChar::script(pwNextCodePoint(s, i)) == QChar::Script_Han)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -26,13 +67,16 @@ bool readsAsNumber(const QLocale &locale, const QString &s)
 bool pwIsNumber(const QString &text)
 {
     QString s = text.trimmed();
-    if (s.isEmpty())
+    if (s.isEmpty() || hasHan(s))
         return false;
     if (s.startsWith(u'+'))
         s.remove(0, 1);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::DefaultNumberOptions);
-    return readsAsNumber(QLocale::system(), s) || readsAsNumber(c, s);
+    // Plain digits (numbers, seat and exam numbers, ID numbers) read in every
+    // locale; only too many of them make no double.
+    if (s.size() <= 300 && std::all_of(s.cbegin(), s.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; }))
+        return true;
+    // The C locale first: reading with the system's queries the system.
+    return cNumbers().reads(s) || systemNumbers().reads(s);
 }
 
 bool pwIsDate(const QString &text)
