@@ -1,9 +1,9 @@
 // Printer calibrations: reading the operator's values, keeping them per
 // printer, the kvo-cli printer verbs and the calibration page.
 
+#include "CliRun.h"
 #include "DocumentFixture.h"
 
-#include "base/CliVerbs.h"
 #include "base/KvoError.h"
 #include "documents/PrinterCalibration.h"
 
@@ -16,28 +16,11 @@ Q_DECLARE_METATYPE(PwCalibration)
 
 namespace {
 
-struct Run
-{
-    int rc = 0;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
 Run cli(const QString &db, const QStringList &words)
 {
-    static const bool registered = [] {
-        registerPrinterVerbs();
-        return true;
-    }();
-    Q_UNUSED(registered);
-    Run r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    CliContext ctx{db, words.mid(1), out, err};
-    r.rc = CliVerbs::find(words.first())->run(ctx);
-    out.flush();
-    err.flush();
-    return r;
+    return runCliVerb(registerPrinterVerbs, db, words);
 }
 
 QString refusal(const std::function<void()> &f)
