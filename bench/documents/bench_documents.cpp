@@ -173,8 +173,12 @@ int main(int argc, char **argv)
     admin.Init(&myp);
     BoundGrid g;
     std::printf("bind batch: %.2f s\n", seconds([&] { g.bindBatch(c, QStringLiteral("B")); }));
-    run("admission tickets", admin, myp, g, db.dir.path(), &ExamAdmin::PrintAdmissionTicket);
-    run("sign-in list (A4)", admin, myp, g, db.dir.path(), &ExamAdmin::PrintSignatureTable2);
+    // A second argument runs one document alone ("tickets" or "signin"), for a profiler.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only.isEmpty() || only == u"tickets")
+        run("admission tickets", admin, myp, g, db.dir.path(), &ExamAdmin::PrintAdmissionTicket);
+    if (only.isEmpty() || only == u"signin")
+        run("sign-in list (A4)", admin, myp, g, db.dir.path(), &ExamAdmin::PrintSignatureTable2);
     std::printf("control page-limit notes: %d\n", notes);
     return 0;
 }

@@ -203,6 +203,8 @@ public:
     DocumentOutcome PrintCertTest(ExamGrid &grid);
     // The page setup dialog; its paper size goes into the current row's 页面大小.
     void SetCertPagerSize(ExamGrid &grid);
+    // The calibration page of a printer: crosses and rulers on A4 (documents/CalibrationPage.cpp).
+    DocumentOutcome PrintCalibrationPage();
 
 private:
     void LayoutTicket(RecordSet &rs, float x, float y);

@@ -31,6 +31,9 @@ inline const QString CertPrt = QStringLiteral("CertPrt");
 inline const QString AdminDivNum = QStringLiteral("AdminDivNum");
 inline const QString TeamNum = QStringLiteral("TeamNum");
 inline const QString CertAuthority = QStringLiteral("CertAuthority");
+// 设置: printers for pre-printed forms
+inline const QString PrintCalibrationPage = QStringLiteral("PrintCalibrationPage");
+inline const QString PrinterCalibration = QStringLiteral("PrinterCalibration");
 // 数据
 inline const QString DlTemplate = QStringLiteral("DlTemplate");
 inline const QString Import = QStringLiteral("Import");

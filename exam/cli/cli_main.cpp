@@ -21,6 +21,7 @@ void registerDbVerbs();
 void registerDemoVerbs();
 void registerDocumentVerbs();
 void registerFileVerbs();
+void registerPrinterVerbs();
 void registerReportVerbs();
 // --- end of verb registrations ---
 
@@ -32,6 +33,7 @@ static void registerAllVerbs()
     registerDemoVerbs();
     registerDocumentVerbs();
     registerFileVerbs();
+    registerPrinterVerbs();
     registerReportVerbs();
     // --- end of verb register calls ---
 }

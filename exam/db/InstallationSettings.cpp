@@ -1,6 +1,7 @@
 #include "InstallationSettings.h"
 
 #include "Connection.h"
+#include "RecordSet.h"
 
 namespace InstallationSettings {
 
@@ -28,6 +29,26 @@ void setValue(Connection &c, const QString &name, const QVariant &value)
     c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS KvoSetting (name TEXT PRIMARY KEY, value TEXT)"));
     c.execute(QStringLiteral("insert or replace into KvoSetting (name, value) values (?, ?)"), {name, value});
     t.commit();
+}
+
+void remove(Connection &c, const QString &name)
+{
+    if (hasTable(c))
+        c.execute(QStringLiteral("delete from KvoSetting where name = ?"), {name});
+}
+
+QStringList names(Connection &c, const QString &prefix)
+{
+    QStringList out;
+    if (!hasTable(c))
+        return out;
+    // Compared as text, not with LIKE: a prefix may hold % and _.
+    RecordSet rs;
+    rs.open(c, QStringLiteral("select name from KvoSetting where substr(name, 1, ?) = ? order by name"),
+            RecordSet::UpdateMode::Batch, {prefix.size(), prefix});
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out << rs.value(0).toString();
+    return out;
 }
 
 } // namespace InstallationSettings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class Connection;
@@ -14,5 +15,9 @@ namespace InstallationSettings {
 QVariant value(Connection &c, const QString &name);
 // Stores value under name, in a transaction of its own (nested in the caller's).
 void setValue(Connection &c, const QString &name, const QVariant &value);
+// Removes the value stored under name (nothing when none is stored).
+void remove(Connection &c, const QString &name);
+// The names that begin with prefix, sorted.
+QStringList names(Connection &c, const QString &prefix);
 
 } // namespace InstallationSettings

@@ -2,6 +2,7 @@
 #include "GridCommands.h"
 
 #include "documents/IssuingAuthority.h"
+#include "documents/PrinterCalibration.h"
 #include "windows/DataWindow.h"
 #include "windows/PrintPreview.h"
 
@@ -35,6 +36,33 @@ GridCommands::Action previewed(PrintPreview &preview, Document document)
     };
 }
 
+// Asks for a printer and its calibration as the calibration page measures it.
+void calibratePrinter(Connection &c)
+{
+    Prompter *ask = Prompter::current();
+    const QStringList installed = PrinterCalibration::installedPrinters();
+    const QString printer =
+        ask->inputBox(QStringLiteral("请输入要校准的打印机名称\n\n")
+                          + (installed.isEmpty() ? QStringLiteral("本机没有安装打印机。")
+                                                 : QStringLiteral("本机的打印机: ") + installed.join(QStringLiteral("、"))),
+                      QStringLiteral("打印机校准"), PrinterCalibration::defaultPrinter())
+            .trimmed();
+    if (printer.isEmpty())
+        return;
+    const std::optional<PwCalibration> now = PrinterCalibration::get(c, printer);
+    const QString line = ask->inputBox(
+        QStringLiteral("请输入打印机“%1”的横向偏移、纵向偏移(毫米，向右、向下为正)，以及横向比例、纵向比例，用逗号隔开。\n\n"
+                       "打印校准页，按页上的方法量出这些值。")
+            .arg(printer),
+        QStringLiteral("打印机校准"), PrinterCalibration::toLine(now.value_or(PwFixedShift)));
+    if (line.trimmed().isEmpty())
+        return;
+    const PwCalibration calibration = PrinterCalibration::parseLine(line);
+    PrinterCalibration::set(c, printer, calibration);
+    ask->message(QStringLiteral("已保存打印机“%1”的校准：%2").arg(printer, PrinterCalibration::describe(calibration)),
+                 appTitle());
+}
+
 } // namespace
 
 PrintPreview *wireDocumentCommands(MainForm &form)
@@ -46,6 +74,8 @@ PrintPreview *wireDocumentCommands(MainForm &form)
     QObject::connect(&form, &QObject::destroyed, preview, [preview] { delete preview; });
     preview->keepSettingsIn(form.AppConnection());
     form.ExamAdmin1().Init(&preview->myp());
+    // Printing from the preview uses the calibration of the printer chosen.
+    PrinterCalibration::install(preview->myp(), form.AppConnection());
     const QString &reg = Table::Reg;
     const QString &view = Table::MarkReg;
     const QString &layout = Table::CertPrt;
@@ -98,6 +128,13 @@ PrintPreview *wireDocumentCommands(MainForm &form)
             Prompter::current()->message(QStringLiteral("你已将发证机关设为“%1”！").arg(answer.trimmed()), appTitle());
         });
     });
+    form.wireCommand(Cmd::PrintCalibrationPage, [f, preview] {
+        CommandFrame::run([f, preview] {
+            preview->showForDocument();
+            preview->documentEnded(f->ExamAdmin1().PrintCalibrationPage());
+        });
+    });
+    form.wireCommand(Cmd::PrinterCalibration, [f] { CommandFrame::run([f] { calibratePrinter(f->AppConnection()); }); });
     if (!form.isCommandWired(Cmd::Prt)) {
         form.wireCommand(Cmd::Prt, [preview] {
             CommandFrame::run([preview] {

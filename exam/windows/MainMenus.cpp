@@ -109,6 +109,8 @@ void MainMenus::buildMenuBar()
     addItem(basic, QStringLiteral("行政区划编号"), Cmd::AdminDivNum);
     addItem(basic, QStringLiteral("团体编号"), Cmd::TeamNum);
     addItem(basic, QStringLiteral("发证机关"), Cmd::CertAuthority);
+    addItem(setting, QStringLiteral("打印校准页"), Cmd::PrintCalibrationPage);
+    addItem(setting, QStringLiteral("打印机校准..."), Cmd::PrinterCalibration);
 
     QMenu *data = addMenu(nullptr, QStringLiteral("数据(&D)"), MenuName::Data);
     addItem(data, QStringLiteral("下载导入模板"), Cmd::DlTemplate);

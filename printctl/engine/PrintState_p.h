@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PwCalibration.h"
+
 struct PwPrintJob;
 
 // The print job: printing mode (IsrealPrintt) and the job while one runs.
@@ -7,4 +9,6 @@ struct PwPrintState
 {
     bool printing = false;
     PwPrintJob *printJob = nullptr;
+    // The host's calibrations of printers (Pagewright::setCalibrationLookup).
+    PwCalibrationLookup calibrationLookup;
 };

@@ -38,11 +38,16 @@ public:
 // job without pages sends nothing to the printer.
 bool startSheets(PagewrightPrivate *d, PwPrintJob &job)
 {
-    if (job.started)
-        return job.printer->newPage();
+    if (job.started) {
+        if (!job.printer->newPage())
+            return false;
+        job.painter.setWorldTransform(job.calibration);
+        return true;
+    }
     if (!job.painter.begin(job.printer))
         return false;
     job.started = true;
+    job.painter.setWorldTransform(job.calibration);
     const QRect area = job.printer->pageLayout().paintRectPixels(job.printer->resolution());
     const float perPixel = 1440.0f / float(job.printer->resolution());
     job.surface.usePainter(&job.painter, float(area.width()) * perPixel, float(area.height()) * perPixel);
@@ -89,6 +94,20 @@ QPageSize pwPageSizeOf(const PagewrightPrivate *d)
     const float w = std::min(d->scaleWidth, d->scaleHeight);
     const float h = std::max(d->scaleWidth, d->scaleHeight);
     return QPageSize(QSizeF(w / 20.0, h / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
+}
+
+std::optional<QTransform> pwCalibrationTransform(const PwCalibration &c, double dpiX, double dpiY)
+{
+    const bool finite = std::isfinite(c.dxMm) && std::isfinite(c.dyMm) && std::isfinite(c.sx) && std::isfinite(c.sy);
+    if (!finite || !(c.sx > 0) || !(c.sy > 0) || !(dpiX > 0) || !(dpiY > 0))
+        return std::nullopt;
+    // Stretched from the corner first, then moved: a point p lands at p·s + d.
+    return QTransform(c.sx, 0, 0, c.sy, c.dxMm / 25.4 * dpiX, c.dyMm / 25.4 * dpiY);
+}
+
+void Pagewright::setCalibrationLookup(PwCalibrationLookup lookup)
+{
+    d->calibrationLookup = std::move(lookup);
 }
 
 QPrinter *Pagewright::printer()
@@ -184,6 +203,16 @@ void Pagewright::StartPrint(int16_t pagefrom, int16_t pageto, bool showprint)
     const int16_t margins[4] = {d->leftMargin, d->topMargin, d->bottomMargin, d->rightMargin};
     PwPrintJob job;
     job.printer = pr;
+    // A calibrated printer prints through its calibration instead of the fixed shift.
+    std::optional<QTransform> calibration;
+    if (d->calibrationLookup) {
+        if (const std::optional<PwCalibration> c = d->calibrationLookup(*pr)) {
+            calibration = pwCalibrationTransform(*c, pr->logicalDpiX(), pr->logicalDpiY());
+            if (!calibration)
+                qCInfo(lcPagewrightEngine) << "calibration of" << pr->printerName() << "ignored: scale"
+                                           << c->sx << c->sy << "offsets" << c->dxMm << c->dyMm;
+        }
+    }
     // Put back whatever way the loop ends.
     const auto restore = qScopeGuard([&] {
         if (job.started && job.painter.isActive())
@@ -200,10 +229,14 @@ void Pagewright::StartPrint(int16_t pagefrom, int16_t pageto, bool showprint)
         d->bottomMargin = margins[2];
         d->rightMargin = margins[3];
     });
-    d->leftMargin -= 100;
-    d->topMargin -= 250;
-    d->bottomMargin += 250;
-    d->rightMargin -= 100;
+    if (calibration) {
+        job.calibration = *calibration;
+    } else {
+        d->leftMargin -= 100;
+        d->topMargin -= 250;
+        d->bottomMargin += 250;
+        d->rightMargin -= 100;
+    }
     d->printJob = &job;
     d->out = &job.surface;
     d->printing = true;

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "PwCalibration.h"
 #include "Surface_p.h"
+#include "pagewright_test_export_p.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QString>
+#include <QTransform>
+
+#include <optional>
 
 class QPrinter;
 class PagewrightPrivate;
@@ -18,7 +23,16 @@ struct PwPrintJob
     QPainter painter;
     PwSurface surface;
     bool started = false;
+    // The calibration of the printer, applied to every sheet as the
+    // painter's transform; identity for a printer printing with the fixed shift.
+    QTransform calibration;
 };
+
+// The transform of a calibration on a device of dpiX × dpiY dots per inch;
+// none for a calibration no printer can mean (a scale that is not positive,
+// a value that is not finite), which prints with the fixed shift instead.
+PAGEWRIGHT_TEST_EXPORT std::optional<QTransform> pwCalibrationTransform(const PwCalibration &c, double dpiX,
+                                                                        double dpiY);
 
 // Sheet size in twips of a paper size code in an orientation (1 portrait,
 // 2 landscape); false for a code that names no known paper.

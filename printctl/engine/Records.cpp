@@ -140,6 +140,9 @@ QString formatSingle(float v)
 {
     if (v == 0 || !std::isfinite(v))
         return QStringLiteral("0");
+    // Whole twips, most positions of a page: seven digits print as they are.
+    if (std::fabs(v) < 1e7f && v == std::trunc(v))
+        return QString::number(int32_t(v));
     char buf[128];
     const auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 7);
     const char *e = std::find(buf, r.ptr, 'e');

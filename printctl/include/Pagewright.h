@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PwCalibration.h"
 #include "PwTypes.h"
 #include "pagewright_export.h"
 
@@ -303,6 +304,10 @@ public:
     bool SavePdf(const QString &filen, int16_t pagefrom = 0, int16_t pageto = 0);
     // The printer of StartPrint; a host may direct it to a PDF file (engine/Printing*.cpp).
     QPrinter *printer();
+    // Where StartPrint finds the calibration of the printer it prints on
+    // (engine/Printing*.cpp). Without a lookup, or for a printer it has none
+    // for, pages print with the fixed shift (PwCalibration.h).
+    void setCalibrationLookup(PwCalibrationLookup lookup);
     // Number of pictures in the picture store (engine/ReportFile*.cpp).
     int32_t pictureCount() const;
     // The properties in a host's property bag (PropertyBag.h, engine/Properties.cpp).

@@ -6,19 +6,49 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
 
-bool readsAsNumber(const QLocale &locale, const QString &s)
+// A locale that reads numbers, with its thousands separator: asking the
+// system locale for either costs a query of the system each time, and every
+// cell of a table asks.
+struct NumberLocale
 {
-    bool ok = false;
-    locale.toDouble(s, &ok);
-    if (ok)
-        return true;
-    // Thousands separators anywhere in the integer part, as a spreadsheet writes them.
-    QString plain = s;
-    plain.remove(locale.groupSeparator());
-    locale.toDouble(plain, &ok);
-    return ok;
+    QLocale locale;
+    QString groupSeparator;
+
+    explicit NumberLocale(const QLocale &l) : locale(l), groupSeparator(l.groupSeparator()) { }
+
+    bool reads(const QString &s) const
+    {
+        bool ok = false;
+        locale.toDouble(s, &ok);
+        if (ok)
+            return true;
+        // Thousands separators anywhere in the integer part, as a spreadsheet writes them.
+        QString plain = s;
+        plain.remove(groupSeparator);
+        locale.toDouble(plain, &ok);
+        return ok;
+    }
+};
+
+const NumberLocale &systemNumbers()
+{
+    // By its name: the system locale itself asks the system on every use.
+    static const NumberLocale system(QLocale(QLocale::system().name()));
+    return system;
+}
+
+const NumberLocale &cNumbers()
+{
+    static const NumberLocale c = [] {
+        QLocale l = QLocale::c();
+        l.setNumberOptions(QLocale::DefaultNumberOptions);
+        return NumberLocale(l);
+    }();
+    return c;
 }
 
 } // namespace
@@ -31,21 +61,18 @@ bool pwIsNumber(const QString &text)
     if (s.startsWith(u'+'))
         s.remove(0, 1);
     // A letter other than those of an exponent, "inf" and "nan" makes no
-    // number in any locale: most texts of a table are told at once.
+    // number in any locale: names, places and titles, most of a table's
+    // cells, are told at once.
     for (const QChar ch : std::as_const(s)) {
         if (ch.isLetter() && !QStringView(u"eEinfaINFA").contains(ch))
             return false;
     }
-    // Asked for every cell of a table: the locales are looked up once, the
-    // user's by its name, since the system locale asks the system for its
-    // separators on every use.
-    static const QLocale system(QLocale::system().name());
-    static const QLocale c = [] {
-        QLocale l = QLocale::c();
-        l.setNumberOptions(QLocale::DefaultNumberOptions);
-        return l;
-    }();
-    return readsAsNumber(system, s) || readsAsNumber(c, s);
+    // Plain digits (numbers, seat and exam numbers, ID numbers) read in every
+    // locale; only too many of them make no double.
+    if (s.size() <= 300 && std::all_of(s.cbegin(), s.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; }))
+        return true;
+    // The C locale first: reading with the system's queries the system.
+    return cNumbers().reads(s) || systemNumbers().reads(s);
 }
 
 bool pwIsDate(const QString &text)
@@ -84,7 +111,7 @@ bool pwIsDate(const QString &text)
     const QRegularExpressionMatch tm = time.match(s);
     if (tm.hasMatch())
         return QTime(tm.captured(1).toInt(), tm.captured(2).toInt(), tm.captured(3).toInt()).isValid();
-    static const QLocale locale = QLocale::system();
+    const QLocale locale = QLocale::system();
     for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
         if (locale.toDate(s, f).isValid() || locale.toDateTime(s, f).isValid() || locale.toTime(s, f).isValid())
             return true;

@@ -1,11 +1,11 @@
 // kvo-cli print, certnums, certdate, authority and preview-settings, run
 // in-process on a temporary database.
 
+#include "CliRun.h"
 #include "DocumentFixture.h"
 #include "ReportFile.h"
 
 #include "documents/DocumentRules.h"
-#include "base/CliVerbs.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -15,28 +15,11 @@ void registerDocumentVerbs();
 
 namespace {
 
-struct Run
-{
-    int rc = 0;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
 Run cli(const QString &db, const QStringList &words)
 {
-    static const bool registered = [] {
-        registerDocumentVerbs();
-        return true;
-    }();
-    Q_UNUSED(registered);
-    Run r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    CliContext ctx{db, words.mid(1), out, err};
-    r.rc = CliVerbs::find(words.first())->run(ctx);
-    out.flush();
-    err.flush();
-    return r;
+    return runCliVerb(registerDocumentVerbs, db, words);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "tst_preview_support.h"
 
+#include "Printing_p.h"
+
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -22,6 +24,8 @@ int pdfPages(const QString &file)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(PwCalibration)
 
 class TstPrinting : public QObject
 {
@@ -278,6 +282,96 @@ private Q_SLOTS:
         QCOMPARE(pdfPages(other), 4);
         QCOMPARE(dialogs.requests, QStringList{QStringLiteral("请选择要保存的PDF文件")});
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("报表导出为PDF文件成功")});
+    }
+
+    // Where a point of the sheet lands on a 1200-dpi printer; none: the
+    // calibration cannot be meant and the fixed shift prints.
+    void calibrationTransform_data()
+    {
+        QTest::addColumn<PwCalibration>("c");
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to"); // (-1, -1): no transform
+        const QPointF none(-1, -1);
+        QTest::newRow("nothing") << PwCalibration{} << QPointF(100, 200) << QPointF(100, 200);
+        // 25.4 mm is 1200 dots.
+        QTest::newRow("offsets") << PwCalibration{25.4, -12.7, 1, 1} << QPointF(0, 1000) << QPointF(1200, 400);
+        QTest::newRow("stretched from the corner, then moved")
+            << PwCalibration{2.54, 0, 1.01, 0.98} << QPointF(1000, 1000) << QPointF(1010 + 120, 980);
+        QTest::newRow("scale 0") << PwCalibration{0, 0, 0, 1} << QPointF() << none;
+        QTest::newRow("negative scale") << PwCalibration{0, 0, 1, -1} << QPointF() << none;
+        QTest::newRow("not a number") << PwCalibration{qQNaN(), 0, 1, 1} << QPointF() << none;
+        QTest::newRow("infinite") << PwCalibration{0, 0, qInf(), 1} << QPointF() << none;
+    }
+
+    void calibrationTransform()
+    {
+        QFETCH(PwCalibration, c);
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        const std::optional<QTransform> t = pwCalibrationTransform(c, 1200, 1200);
+        if (to == QPointF(-1, -1)) {
+            QVERIFY(!t);
+            return;
+        }
+        QVERIFY(t);
+        const QPointF got = t->map(from);
+        QVERIFY2(qAbs(got.x() - to.x()) < 1e-6 && qAbs(got.y() - to.y()) < 1e-6,
+                 qPrintable(QStringLiteral("%1, %2").arg(got.x()).arg(got.y())));
+    }
+
+    // A calibration prints only when the host's lookup gives one for the
+    // job's printer (here a PDF printer, asked on purpose), replaces the
+    // fixed shift on every sheet, and never reaches the preview or SavePdf.
+    void calibrationOnlyOnThePrinter()
+    {
+        Dialogs dialogs;
+        Probe pw;
+        build(pw, 2);
+        // The second sheet ends in a line below the sheet: printing stops there
+        // with a message, while the job is still under way.
+        pw.priv()->pages[2] += QStringLiteral("\t\ty\t%1\t\tt\t页面下面的文字").arg(pw.ScaleHeight() - 700);
+        pw.MyShowPage(1);
+        const QImage preview = pw.pagePicture();
+        const QString file = toPdf(pw, QStringLiteral("cal.pdf"));
+        QTransform during;
+        QList<int> margins;
+        dialogs.onMessage = [&](const PwMessage &) {
+            during = pw.priv()->printJob->painter.worldTransform();
+            margins = {pw.LeftMargin(), pw.TopMargin(), pw.RightMargin(), pw.BottomMargin()};
+        };
+        const PwCalibration c{1.5, -2.0, 1.01, 0.99};
+        QList<const QPrinter *> asked;
+        std::optional<PwCalibration> answer = c;
+        pw.setCalibrationLookup([&](const QPrinter &p) {
+            asked << &p;
+            return answer;
+        });
+
+        pw.StartPrint();
+        QCOMPARE(asked, QList<const QPrinter *>{pw.printer()});
+        QCOMPARE(during, *pwCalibrationTransform(c, pw.printer()->logicalDpiX(), pw.printer()->logicalDpiY()));
+        QCOMPARE(margins, (QList<int>{850, 850, 850, 850}));
+
+        // The lookup has none for this printer: the fixed shift, no transform.
+        answer.reset();
+        pw.StartPrint();
+        QCOMPARE(during, QTransform());
+        QCOMPARE(margins, (QList<int>{850 - 100, 850 - 250, 850 - 100, 850 + 250}));
+        // A calibration no printer can mean: the same.
+        answer = PwCalibration{3, 3, 0, 1};
+        pw.StartPrint();
+        QCOMPARE(during, QTransform());
+        QCOMPARE(margins[0], 850 - 100);
+        QCOMPARE(dialogs.said.size(), 3);
+
+        // Neither the preview nor a PDF file asks.
+        answer = c;
+        asked.clear();
+        pw.MyShowPage(1);
+        QCOMPARE(pw.pagePicture(), preview);
+        QVERIFY(pw.SavePdf(m_dir.filePath(QStringLiteral("true.pdf")), 1, 1));
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(pw.LeftMargin(), int16_t(850));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "arrange/ExamAdmin.h"
 #include "documents/IssuingAuthority.h"
+#include "documents/PrinterCalibration.h"
 #include "windows/PrintPreview.h"
 
 #include "Pagewright.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void testPrintFromTheLayoutWindow();
     void issuingAuthorityCommand();
     void settingsSurviveARestart();
+    void printerCalibrationCommands();
 };
 
 void TstPrintPreview::initialSettings()
@@ -102,7 +104,7 @@ void TstPrintPreview::startUpHandsTheControlToExamAdmin()
     QVERIFY(!window->isVisible());
     for (const char *command : {"PrintAdmissionTicket", "PrintSignatureTable1", "PrintSignatureTable2", "PrintDoorLists", "PrintMarkSlips", "PrintCurrentTable",
                                 "PrintCertification1", "PrintCertification2", "AutoGenCertNum", "AutoSetCertDate",
-                                "SetCertPagerSize", "PrintCertTest", "CertAuthority"})
+                                "SetCertPagerSize", "PrintCertTest", "CertAuthority", "PrintCalibrationPage", "PrinterCalibration"})
         QVERIFY2(f.form->isCommandWired(QString::fromLatin1(command)), command);
     // Without the window it belongs to, a command does nothing.
     f.form->runCommand(QStringLiteral("PrintAdmissionTicket"));
@@ -198,6 +200,39 @@ void TstPrintPreview::settingsSurviveARestart()
     QCoreApplication::processEvents();
     QCOMPARE(prompter.messages().size(), 1);
     QVERIFY(prompter.messages().first().startsWith(QStringLiteral("打印预览的设置没有保存：")));
+}
+
+void TstPrintPreview::printerCalibrationCommands()
+{
+    ShellFixture f;
+    Connection &c = f.form->AppConnection();
+    f.prompter.pushText(QStringLiteral("柜台打印机"));
+    f.prompter.pushText(QStringLiteral("1, -2, 1.01, 0.99"));
+    f.form->runCommand(QStringLiteral("PrinterCalibration"));
+    // An uncalibrated printer is offered the fixed shift it prints with now.
+    QCOMPARE(f.prompter.calls.value(1).proposed, PrinterCalibration::toLine(PwFixedShift));
+    QCOMPARE(PrinterCalibration::get(c, QStringLiteral("柜台打印机")), (PwCalibration{1, -2, 1.01, 0.99}));
+    QCOMPARE(f.prompter.messages(),
+             QStringList{QStringLiteral("已保存打印机“柜台打印机”的校准：横向 +1.00 毫米，纵向 -2.00 毫米，比例 1.0100 × 0.9900")});
+
+    // A value that is no number is refused with its name and nothing changes.
+    f.prompter.clear();
+    f.prompter.pushText(QStringLiteral("柜台打印机"));
+    f.prompter.pushText(QStringLiteral("1, 二"));
+    f.form->runCommand(QStringLiteral("PrinterCalibration"));
+    QCOMPARE(f.prompter.calls.value(1).proposed, QStringLiteral("1, -2, 1.01, 0.99"));
+    QCOMPARE(f.prompter.messages().size(), 1);
+    QVERIFY2(f.prompter.messages().first().contains(QStringLiteral("纵向偏移“二”不是数字")),
+             qPrintable(f.prompter.messages().first()));
+    QCOMPARE(PrinterCalibration::get(c, QStringLiteral("柜台打印机")), (PwCalibration{1, -2, 1.01, 0.99}));
+
+    // The calibration page goes to the preview, from where it is printed.
+    f.prompter.clear();
+    f.form->runCommand(QStringLiteral("PrintCalibrationPage"));
+    Pagewright *myp = f.form->ExamAdmin1().myp;
+    QVERIFY(myp->window()->isVisible());
+    QCOMPARE(myp->GetPages(), int16_t(1));
+    QVERIFY(myp->pageText(1).contains(QStringLiteral("打印机校准页")));
 }
 
 QTEST_MAIN(TstPrintPreview)
