@@ -15,12 +15,15 @@
 #include "base/Prompter.h"
 #include "base/MessageTitles.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -119,6 +122,93 @@ Opener &opener()
     return o;
 }
 
+// A large import goes into its table faster without the per-row upkeep:
+// the table's insert triggers are left out while they have nothing to do
+// (the rows carry their IDs and defaults), and its indexes are built once
+// at the end instead of being kept up row by row. Both come back with their
+// stored text unchanged before the import's transaction commits; a failed or
+// cancelled import rolls their removal back with its rows.
+class BulkUpkeep
+{
+public:
+    BulkUpkeep(Connection &c, const QString &tableName) : m_c(c)
+    {
+        Statement objects(c, QStringLiteral("select type, name, sql from sqlite_master where type in "
+                                            "('trigger', 'index') and lower(tbl_name) = lower(?) "
+                                            "and sql is not null order by rowid"));
+        objects.bind(1, SqlName::unquoted(tableName));
+        static const QRegularExpression insertTrigger(QStringLiteral("\\binsert\\s+on\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression unique(QStringLiteral("^\\s*create\\s+unique\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        while (objects.step()) {
+            const QString sql = objects.value(2).toString();
+            Object o{objects.value(1).toString(), sql};
+            // A unique index refuses rows as they come; it stays.
+            if (objects.value(0).toString() == u"index") {
+                if (!unique.match(sql).hasMatch())
+                    m_indexes.append(o);
+            } else if (insertTrigger.match(sql).hasMatch()) {
+                m_triggers.append(o);
+            }
+        }
+    }
+
+    bool triggersOut() const { return m_triggersOut; }
+    bool indexesOut() const { return m_indexesOut; }
+
+    void leaveOutTriggers()
+    {
+        drop(m_triggers, "drop trigger ");
+        m_triggersOut = true;
+    }
+    void leaveOutIndexes()
+    {
+        drop(m_indexes, "drop index ");
+        m_indexesOut = true;
+    }
+    void restoreTriggers()
+    {
+        if (m_triggersOut)
+            create(m_triggers);
+        m_triggersOut = false;
+    }
+    void restore()
+    {
+        restoreTriggers();
+        if (m_indexesOut)
+            create(m_indexes);
+        m_indexesOut = false;
+    }
+
+private:
+    struct Object
+    {
+        QString name;
+        QString sql;
+    };
+    void drop(const QList<Object> &objects, const char *verb)
+    {
+        for (const Object &o : objects)
+            m_c.execute(QLatin1String(verb) + SqlName::quoted(o.name));
+    }
+    void create(const QList<Object> &objects)
+    {
+        for (const Object &o : objects)
+            m_c.execute(o.sql);
+    }
+
+    Connection &m_c;
+    QList<Object> m_triggers;
+    QList<Object> m_indexes;
+    bool m_triggersOut = false;
+    bool m_indexesOut = false;
+};
+
+// Below this many new rows, and below the rows already in the table, keeping
+// the indexes up row by row costs less than building them anew.
+constexpr int kRebuildIndexesFrom = 4096;
+
 } // namespace
 
 FileImport importFile(Connection &c, const QString &tableName, const QString &fieldsName, const QString &fileName,
@@ -152,11 +242,21 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
         if (fill.numberRows)
             names.append(QStringLiteral("ID"));
         const bool numbered = !numberColumn.isEmpty();
+        const qint64 oldRows = c.scalar(QStringLiteral("select count(*) from ") + tableName).toLongLong();
         qint64 nextNumber = 1;
         if (numbered) {
             names.append(SqlName::quoted(numberColumn));
-            nextNumber += c.scalar(QStringLiteral("select count(*) from ") + tableName).toLongLong();
+            nextNumber += oldRows;
         }
+        // The insert trigger fills IDs and defaults; with both carried by the
+        // rows it has nothing to do until a row leaves a defaulted column null.
+        BulkUpkeep upkeep(c, tableName);
+        QList<int> defaultedAt;
+        for (const QString &g : fill.givenWithDefault)
+            defaultedAt.append(int(columns.indexOf(g)));
+        if (fill.numberRows)
+            upkeep.leaveOutTriggers();
+        const qint64 rebuildIndexesAt = std::max<qint64>(kRebuildIndexesFrom, oldRows);
         QVariantList row(columns.size());
         row += fill.values;
         const qsizetype idAt = row.size();
@@ -188,6 +288,13 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
                 result.error = QStringLiteral("文件“%1”：第 %2 行：%3").arg(shortName(fileName)).arg(source.rowNumber()).arg(why);
                 return result;
             }
+            if (upkeep.triggersOut()) {
+                for (const int i : defaultedAt)
+                    if (row.at(i).isNull())
+                        upkeep.restoreTriggers();
+            }
+            if (count == rebuildIndexesAt)
+                upkeep.leaveOutIndexes();
             if (fill.numberRows)
                 row[idAt] = nextId++;
             if (numbered)
@@ -209,6 +316,7 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
             result.error = source.errorString();
             return result;
         }
+        upkeep.restore();
         t.commit();
         result.rows = count;
         result.warnings = source.warnings();
