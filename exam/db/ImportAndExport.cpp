@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QUrl>
 
 namespace ImportAndExport {
@@ -120,6 +121,30 @@ Opener &opener()
 {
     static Opener o = openWithDesktop;
     return o;
+}
+
+// Binds an import's row: its texts (most of its values) as UTF-8 written into
+// one buffer reused from row to row, which holds them until the next row.
+void bindRow(Statement &insert, const QVariantList &row, QByteArray &utf8)
+{
+    qsizetype room = 0;
+    for (const QVariant &v : row)
+        if (v.typeId() == QMetaType::QString)
+            room += 3 * static_cast<const QString *>(v.constData())->size();
+    if (utf8.size() < room)
+        utf8.resize(room);
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    char *at = utf8.data();
+    for (int i = 0; i < row.size(); ++i) {
+        const QVariant &v = row.at(i);
+        if (v.typeId() != QMetaType::QString || v.isNull()) {
+            insert.bind(i + 1, v);
+            continue;
+        }
+        char *end = encoder.appendToBuffer(at, *static_cast<const QString *>(v.constData()));
+        insert.bindTextInPlace(i + 1, at, int(end - at));
+        at = end;
+    }
 }
 
 // A large import goes into its table faster without the per-row upkeep:
@@ -265,6 +290,7 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
         Statement insert(c, QStringLiteral("insert into ") + tableName + QStringLiteral(" (") + names.join(QLatin1Char(','))
                                 + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
         qint64 nextId = fill.nextId;
+        QByteArray utf8;
         int count = 0;
         Progress progress(QStringLiteral("正在导入“%1”，已读行数").arg(shortName(fileName)));
         while (source.nextRow()) {
@@ -300,7 +326,7 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
             if (numbered)
                 row.last() = nextNumber++;
             insert.reset();
-            insert.bindAll(row);
+            bindRow(insert, row, utf8);
             try {
                 insert.step();
             } catch (const DbError &e) {
