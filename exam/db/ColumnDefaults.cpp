@@ -37,9 +37,15 @@ InsertFill insertFill(Connection &c, const QString &table, const QStringList &gi
         hasDefaults = true;
         const QString column = defaults.value(0).toString();
         const QVariant value = defaults.value(1);
-        if (!value.isNull() && !isGiven(column)) {
+        if (value.isNull())
+            continue;
+        if (!isGiven(column)) {
             fill.columns.append(SqlName::quoted(column));
             fill.values.append(value);
+        } else {
+            for (const QString &g : given)
+                if (SqlName::same(g, column))
+                    fill.givenWithDefault.append(g);
         }
     }
     // The tables with changing defaults are the ones whose insert trigger

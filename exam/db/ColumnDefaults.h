@@ -35,6 +35,9 @@ struct InsertFill
     QVariantList values;  // their values, in the same order
     bool numberRows = false;  // true: give the rows ID nextId, nextId + 1, ...
     qint64 nextId = 1;
+    // Given columns (as named in `given`) with a non-null default: a row
+    // leaving one of them null still has the trigger fill it.
+    QStringList givenWithDefault;
 };
 InsertFill insertFill(Connection &c, const QString &table, const QStringList &given);
 

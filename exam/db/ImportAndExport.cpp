@@ -15,13 +15,17 @@
 #include "base/Prompter.h"
 #include "base/MessageTitles.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QUrl>
 
 namespace ImportAndExport {
@@ -119,6 +123,117 @@ Opener &opener()
     return o;
 }
 
+// Binds an import's row: its texts (most of its values) as UTF-8 written into
+// one buffer reused from row to row, which holds them until the next row.
+void bindRow(Statement &insert, const QVariantList &row, QByteArray &utf8)
+{
+    qsizetype room = 0;
+    for (const QVariant &v : row)
+        if (v.typeId() == QMetaType::QString)
+            room += 3 * static_cast<const QString *>(v.constData())->size();
+    if (utf8.size() < room)
+        utf8.resize(room);
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    char *at = utf8.data();
+    for (int i = 0; i < row.size(); ++i) {
+        const QVariant &v = row.at(i);
+        if (v.typeId() != QMetaType::QString || v.isNull()) {
+            insert.bind(i + 1, v);
+            continue;
+        }
+        char *end = encoder.appendToBuffer(at, *static_cast<const QString *>(v.constData()));
+        insert.bindTextInPlace(i + 1, at, int(end - at));
+        at = end;
+    }
+}
+
+// A large import goes into its table faster without the per-row upkeep:
+// the table's insert triggers are left out while they have nothing to do
+// (the rows carry their IDs and defaults), and its indexes are built once
+// at the end instead of being kept up row by row. Both come back with their
+// stored text unchanged before the import's transaction commits; a failed or
+// cancelled import rolls their removal back with its rows.
+class BulkUpkeep
+{
+public:
+    BulkUpkeep(Connection &c, const QString &tableName) : m_c(c)
+    {
+        Statement objects(c, QStringLiteral("select type, name, sql from sqlite_master where type in "
+                                            "('trigger', 'index') and lower(tbl_name) = lower(?) "
+                                            "and sql is not null order by rowid"));
+        objects.bind(1, SqlName::unquoted(tableName));
+        static const QRegularExpression insertTrigger(QStringLiteral("\\binsert\\s+on\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression unique(QStringLiteral("^\\s*create\\s+unique\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        while (objects.step()) {
+            const QString sql = objects.value(2).toString();
+            Object o{objects.value(1).toString(), sql};
+            // A unique index refuses rows as they come; it stays.
+            if (objects.value(0).toString() == u"index") {
+                if (!unique.match(sql).hasMatch())
+                    m_indexes.append(o);
+            } else if (insertTrigger.match(sql).hasMatch()) {
+                m_triggers.append(o);
+            }
+        }
+    }
+
+    bool triggersOut() const { return m_triggersOut; }
+    bool indexesOut() const { return m_indexesOut; }
+
+    void leaveOutTriggers()
+    {
+        drop(m_triggers, "drop trigger ");
+        m_triggersOut = true;
+    }
+    void leaveOutIndexes()
+    {
+        drop(m_indexes, "drop index ");
+        m_indexesOut = true;
+    }
+    void restoreTriggers()
+    {
+        if (m_triggersOut)
+            create(m_triggers);
+        m_triggersOut = false;
+    }
+    void restore()
+    {
+        restoreTriggers();
+        if (m_indexesOut)
+            create(m_indexes);
+        m_indexesOut = false;
+    }
+
+private:
+    struct Object
+    {
+        QString name;
+        QString sql;
+    };
+    void drop(const QList<Object> &objects, const char *verb)
+    {
+        for (const Object &o : objects)
+            m_c.execute(QLatin1String(verb) + SqlName::quoted(o.name));
+    }
+    void create(const QList<Object> &objects)
+    {
+        for (const Object &o : objects)
+            m_c.execute(o.sql);
+    }
+
+    Connection &m_c;
+    QList<Object> m_triggers;
+    QList<Object> m_indexes;
+    bool m_triggersOut = false;
+    bool m_indexesOut = false;
+};
+
+// Below this many new rows, and below the rows already in the table, keeping
+// the indexes up row by row costs less than building them anew.
+constexpr int kRebuildIndexesFrom = 4096;
+
 } // namespace
 
 FileImport importFile(Connection &c, const QString &tableName, const QString &fieldsName, const QString &fileName,
@@ -152,11 +267,21 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
         if (fill.numberRows)
             names.append(QStringLiteral("ID"));
         const bool numbered = !numberColumn.isEmpty();
+        const qint64 oldRows = c.scalar(QStringLiteral("select count(*) from ") + tableName).toLongLong();
         qint64 nextNumber = 1;
         if (numbered) {
             names.append(SqlName::quoted(numberColumn));
-            nextNumber += c.scalar(QStringLiteral("select count(*) from ") + tableName).toLongLong();
+            nextNumber += oldRows;
         }
+        // The insert trigger fills IDs and defaults; with both carried by the
+        // rows it has nothing to do until a row leaves a defaulted column null.
+        BulkUpkeep upkeep(c, tableName);
+        QList<int> defaultedAt;
+        for (const QString &g : fill.givenWithDefault)
+            defaultedAt.append(int(columns.indexOf(g)));
+        if (fill.numberRows)
+            upkeep.leaveOutTriggers();
+        const qint64 rebuildIndexesAt = std::max<qint64>(kRebuildIndexesFrom, oldRows);
         QVariantList row(columns.size());
         row += fill.values;
         const qsizetype idAt = row.size();
@@ -165,6 +290,7 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
         Statement insert(c, QStringLiteral("insert into ") + tableName + QStringLiteral(" (") + names.join(QLatin1Char(','))
                                 + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
         qint64 nextId = fill.nextId;
+        QByteArray utf8;
         int count = 0;
         Progress progress(QStringLiteral("正在导入“%1”，已读行数").arg(shortName(fileName)));
         while (source.nextRow()) {
@@ -188,12 +314,19 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
                 result.error = QStringLiteral("文件“%1”：第 %2 行：%3").arg(shortName(fileName)).arg(source.rowNumber()).arg(why);
                 return result;
             }
+            if (upkeep.triggersOut()) {
+                for (const int i : defaultedAt)
+                    if (row.at(i).isNull())
+                        upkeep.restoreTriggers();
+            }
+            if (count == rebuildIndexesAt)
+                upkeep.leaveOutIndexes();
             if (fill.numberRows)
                 row[idAt] = nextId++;
             if (numbered)
                 row.last() = nextNumber++;
             insert.reset();
-            insert.bindAll(row);
+            bindRow(insert, row, utf8);
             try {
                 insert.step();
             } catch (const DbError &e) {
@@ -209,6 +342,7 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
             result.error = source.errorString();
             return result;
         }
+        upkeep.restore();
         t.commit();
         result.rows = count;
         result.warnings = source.warnings();

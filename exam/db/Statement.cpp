@@ -69,6 +69,11 @@ void Statement::bindText(int index, const char *utf8, int bytes)
     sqlite3_bind_text(m_stmt, index, utf8, bytes, SQLITE_TRANSIENT);
 }
 
+void Statement::bindTextInPlace(int index, const char *utf8, int bytes)
+{
+    sqlite3_bind_text(m_stmt, index, utf8, bytes, SQLITE_STATIC);
+}
+
 void Statement::bindNull(int index)
 {
     sqlite3_bind_null(m_stmt, index);

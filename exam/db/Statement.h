@@ -23,6 +23,8 @@ public:
     void bind(int index, const QVariant &v);   // 1-based
     void bindAll(const QVariantList &values);
     void bindText(int index, const char *utf8, int bytes);
+    // The bytes stay where they are until the next reset() or bind of index.
+    void bindTextInPlace(int index, const char *utf8, int bytes);
     void bindNull(int index);
     void bindInt(int index, qint64 v);
     void bindReal(int index, double v);

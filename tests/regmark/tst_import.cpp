@@ -13,6 +13,7 @@
 #include "regmark/BatchInfo.h"
 #include "regmark/ExamSysExport.h"
 #include "base/CliVerbs.h"
+#include "base/Progress.h"
 #include "base/Prompter.h"
 
 #include <QStandardPaths>
@@ -56,6 +57,17 @@ class TstImport : public QObject
         if (err)
             *err = errText;
         return rc;
+    }
+
+    // Every row of Reg, all columns quoted, in table order; and the table's
+    // triggers and indexes as stored.
+    static QStringList dump(RegMarkFixture &f)
+    {
+        QStringList cols = f.column(QStringLiteral("select 'quote(\"' || name || '\")' from pragma_table_info('Reg')"));
+        QStringList out = f.column(QStringLiteral("select %1 from Reg order by rowid").arg(cols.join(QStringLiteral("||','||"))));
+        out += f.column(QStringLiteral("select type || ' ' || name || ' ' || sql from sqlite_master "
+                                       "where tbl_name = 'Reg' order by name"));
+        return out;
     }
 
 private Q_SLOTS:
@@ -107,6 +119,57 @@ private Q_SLOTS:
         QCOMPARE(p.messages().size(), 1);
         QVERIFY(p.messages().first().contains(QStringLiteral("缺列.xlsx")));
         QVERIFY(p.messages().first().contains(QStringLiteral("性别")));
+    }
+
+    // A file large enough to go in without per-row index and trigger upkeep
+    // leaves the same rows, IDs, defaults, triggers and indexes as inserting
+    // its rows one by one through the insert trigger; a cell leaving a
+    // defaulted column empty still gets the default. A cancelled import of it
+    // leaves the table as it was.
+    void largeImportMatchesRowByRow_data()
+    {
+        QTest::addColumn<int>("emptyDivisionAt");  // row without 行政区划编号, -1: none
+        QTest::addColumn<int>("cancelAt");         // progress report cancelled, -1: none
+        QTest::newRow("all given") << -1 << -1;
+        QTest::newRow("empty default early") << 10 << -1;
+        QTest::newRow("empty default after the indexes") << 4500 << -1;
+        QTest::newRow("cancelled after the indexes") << -1 << 4600;
+    }
+    void largeImportMatchesRowByRow()
+    {
+        QFETCH(int, emptyDivisionAt);
+        QFETCH(int, cancelAt);
+        const int rows = 5000;
+        RegMarkFixture f, ref;
+        QList<QStringList> cells;
+        for (int i = 0; i < rows; ++i)
+            cells.append({QStringLiteral("4401011990%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("名%1").arg(i),
+                          i == emptyDivisionAt ? QString() : QStringLiteral("%1").arg(440100 + i % 7)});
+        const QString file = f.xlsx(QStringLiteral("大.xlsx"), {"身份证号", "姓名", "行政区划编号"}, cells);
+        for (RegMarkFixture *db : {&f, &ref}) {
+            db->addRegs(QStringLiteral("旧"), {"甲", "乙"});
+            ColumnDefaults::setColumnDefault(db->conn, QStringLiteral("Reg"), QStringLiteral("行政区划编号"), "000000");
+            ColumnDefaults::setColumnDefault(db->conn, QStringLiteral("Reg"), QStringLiteral("团体编号"), "T");
+        }
+        const QStringList before = dump(f);
+        Transaction t(ref.conn);
+        for (const QStringList &c : cells)
+            ref.conn.execute(QStringLiteral("insert into Reg (身份证号, 姓名, 行政区划编号, 报名批次名称) values (?, ?, ?, 'B')"),
+                             {c.at(0), c.at(1), c.at(2).isEmpty() ? QVariant() : QVariant(c.at(2))});
+        t.commit();
+
+        ScriptedPrompter prompter;
+        prompter.cancelProgressAt = cancelAt;
+        const PrompterGuard guard(&prompter);
+        const int interval = Progress::interval();
+        Progress::setInterval(0);
+        const ImportAndExport::FileImport done = ImportAndExport::importFile(
+            f.conn, QStringLiteral("Reg"), QStringLiteral("[身份证号],[姓名],[行政区划编号]"), file, QString(),
+            QStringLiteral("报名批次名称"), QStringLiteral("B"));
+        Progress::setInterval(interval);
+        QCOMPARE(done.ok(), cancelAt < 0);
+        QCOMPARE(dump(f), cancelAt < 0 ? dump(ref) : before);
+        QCOMPARE(f.conn.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
     }
 
     // A cancelled dialog gives one blank name: nothing inserted, no message, false.
