@@ -196,7 +196,7 @@ void MainMenus::buildMenuBar()
     addItem(print1, QStringLiteral("成绩通知单"), Cmd::PrintMarkSlips);
     // The same command prints whichever data window is active.
     print1->addAction(m_items.value(Cmd::PrintCurrentTable));
-    QMenu *print2 = addMenu(nullptr, QStringLiteral("打印"), MenuName::PrintData2);
+    QMenu *print2 = addMenu(nullptr, QStringLiteral("打印(&P)"), MenuName::PrintData2);
     print2->addAction(m_items.value(Cmd::PrintCurrentTable));
 
     QMenu *help = addMenu(nullptr, QStringLiteral("帮助(&H)"), MenuName::Help);
