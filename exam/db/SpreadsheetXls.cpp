@@ -6,9 +6,10 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QHash>
 
 #include <freexl.h>
+
+#include <vector>
 
 namespace {
 
@@ -33,9 +34,19 @@ private:
     unsigned int m_rows = 0;
     unsigned short m_columns = 0;
     unsigned int m_next = 0;
-    // FreeXL hands out the same pointer for each use of a shared string:
-    // decode each once (names of places, sexes, flags repeat on every row).
-    QHash<const char *, QString> m_shared;
+    // FreeXL hands out the same pointer for each use of a shared string, so
+    // the strings that repeat (names of places, sexes, flags, common names)
+    // are decoded once and then shared by their cells. The strings used once
+    // (identity numbers) would only fill a table of all: a slot per pointer
+    // hash keeps the latest string there, its room fixed whatever the file.
+    struct SharedSlot
+    {
+        const char *utf8 = nullptr;
+        QString text;
+    };
+    static constexpr int kSharedSlotBits = 13;
+    const QString &sharedString(const char *utf8);
+    std::vector<SharedSlot> m_shared;
 };
 
 bool XlsSource::failCode(int code)
@@ -97,14 +108,32 @@ bool XlsSource::open()
     return fail(SpreadsheetError::NoSheet, QStringLiteral("找不到名为“sheet1”的工作表"));
 }
 
+const QString &XlsSource::sharedString(const char *utf8)
+{
+    if (m_shared.empty())
+        m_shared.resize(size_t(1) << kSharedSlotBits);
+    const size_t at = size_t((quint64(quintptr(utf8)) * 0x9E3779B97F4A7C15ULL) >> (64 - kSharedSlotBits));
+    SharedSlot &slot = m_shared[at];
+    if (slot.utf8 != utf8) {
+        slot.utf8 = utf8;
+        slot.text = QString::fromUtf8(utf8);
+    }
+    return slot.text;
+}
+
 bool XlsSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
 {
-    cells.clear();
-    if (m_next >= m_rows)
+    if (m_next >= m_rows) {
+        cells.clear();
         return false;
+    }
     const unsigned int row = m_next++;
     rowNumber = int(row) + 1;
-    cells.resize(m_columns);
+    // The row's cells are reused from row to row: each is set below.
+    if (cells.size() != m_columns || !cells.isDetached()) {
+        cells.clear();
+        cells.resize(m_columns);
+    }
     for (unsigned short col = 0; col < m_columns; ++col) {
         FreeXL_CellValue v;
         const int rc = freexl_get_cell_value(m_handle, row, col, &v);
@@ -124,10 +153,7 @@ bool XlsSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
             cell = SpreadsheetCell::fromText(QString::fromUtf8(v.value.text_value));
             break;
         case FREEXL_CELL_SST_TEXT: {
-            auto it = m_shared.find(v.value.text_value);
-            if (it == m_shared.end())
-                it = m_shared.insert(v.value.text_value, QString::fromUtf8(v.value.text_value));
-            cell = SpreadsheetCell::fromText(it.value());
+            cell = SpreadsheetCell::fromText(sharedString(v.value.text_value));
             break;
         }
         case FREEXL_CELL_DATE:
@@ -142,6 +168,7 @@ bool XlsSource::nextRow(int &rowNumber, SpreadsheetRow &cells)
             cell = SpreadsheetCell::fromDateTime(QDate(), QTime::fromString(QLatin1String(v.value.text_value), QStringLiteral("HH:mm:ss")));
             break;
         default:
+            cell = SpreadsheetCell();
             break;
         }
     }
