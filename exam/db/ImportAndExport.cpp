@@ -187,8 +187,25 @@ public:
         drop(m_triggers, "drop trigger ");
         m_triggersOut = true;
     }
+    ~BulkUpkeep()
+    {
+        if (m_cacheSize.isNull())
+            return;
+        try {
+            m_c.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize.toLongLong()));
+        } catch (const DbError &) {
+            // the connection keeps the larger cache; nothing is lost
+        }
+    }
+
     void leaveOutIndexes()
     {
+        // The rows of such an import outgrow SQLite's page cache (2 MB by
+        // default): pages would be spilled into the file mid-transaction and
+        // read back to build the indexes. A larger cache (up to 64 MB) while
+        // the import runs keeps them in memory.
+        m_cacheSize = m_c.scalar(QStringLiteral("PRAGMA cache_size"));
+        m_c.execute(QStringLiteral("PRAGMA cache_size = -65536"));
         drop(m_indexes, "drop index ");
         m_indexesOut = true;
     }
@@ -228,6 +245,7 @@ private:
     QList<Object> m_indexes;
     bool m_triggersOut = false;
     bool m_indexesOut = false;
+    QVariant m_cacheSize;  // the connection's own, while a larger one is set
 };
 
 // Below this many new rows, and below the rows already in the table, keeping

@@ -152,6 +152,7 @@ private Q_SLOTS:
             ColumnDefaults::setColumnDefault(db->conn, QStringLiteral("Reg"), QStringLiteral("团体编号"), "T");
         }
         const QStringList before = dump(f);
+        const QVariant cacheSize = f.conn.scalar(QStringLiteral("pragma cache_size"));
         Transaction t(ref.conn);
         for (const QStringList &c : cells)
             ref.conn.execute(QStringLiteral("insert into Reg (身份证号, 姓名, 行政区划编号, 报名批次名称) values (?, ?, ?, 'B')"),
@@ -170,6 +171,8 @@ private Q_SLOTS:
         QCOMPARE(done.ok(), cancelAt < 0);
         QCOMPARE(dump(f), cancelAt < 0 ? dump(ref) : before);
         QCOMPARE(f.conn.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+        // The larger page cache of the import is the connection's own again.
+        QCOMPARE(f.conn.scalar(QStringLiteral("pragma cache_size")), cacheSize);
     }
 
     // A cancelled dialog gives one blank name: nothing inserted, no message, false.
