@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3 zlib1g-dev
+  libpq-dev postgresql-15
   libfreexl-dev libxlsxwriter-dev libminizip-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fontconfig
   qt6-translations-l10n

@@ -2,6 +2,8 @@
 
 #include "Common.h"
 #include "DbLog.h"
+#include "PgBackend.h"
+#include "ServerDatabase.h"
 #include "SqlName.h"
 #include "Statement.h"
 
@@ -359,6 +361,8 @@ QString examine(Connection &c, const QString &shownName, IntegrityCheck how, QSt
 
 OpenResult openProgramDatabase(const QString &given)
 {
+    if (PgServer::isUrl(given))
+        return ServerDatabase::open(given);
     OpenResult r;
     const QString path = QFileInfo(given.isEmpty() ? programDatabasePath() : given).absoluteFilePath();
     if (!QFileInfo(path).isFile()) {
