@@ -281,6 +281,8 @@ QString checkHeader(const QString &path, const QString &shownName)
 QString schemaDifference(Connection &c, QStringList *outdated)
 {
     QStringList differences;
+    if (c.server())
+        return QStringLiteral("数据库服务器的结构由 kvo-cli init 建立，这里只检查数据库文件");
     try {
         const QList<Object> &want = expected();
         const QList<Object> have = objectsOf(c.handle());

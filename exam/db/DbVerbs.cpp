@@ -3,6 +3,7 @@
 #include "Backup.h"
 #include "Connection.h"
 #include "DataFile.h"
+#include "DatasetCopy.h"
 #include "PgBackend.h"
 #include "ServerDatabase.h"
 #include "SqlName.h"
@@ -75,6 +76,25 @@ static int init(CliContext &ctx)
     return 0;
 }
 
+static int copy(CliContext &ctx)
+{
+    const QString usage = QStringLiteral("copy FROM TO [--replace]");
+    CliOptions o;
+    if (!o.parse(ctx, {}, {QStringLiteral("replace")}))
+        return 2;
+    if (o.words.size() != 2)
+        return cliUsageError(ctx, usage);
+    QString summary;
+    const QString error = DatasetCopy::copy(o.words.at(0), o.words.at(1), {.replace = o.given(QStringLiteral("replace"))},
+                                            &summary);
+    if (!error.isEmpty()) {
+        ctx.err << error << "\n";
+        return 1;
+    }
+    ctx.out << summary << "已复制并核对（行数与校验和）\n";
+    return 0;
+}
+
 void registerDbVerbs()
 {
     CliVerbs::add({QStringLiteral("new-db"), QStringLiteral("new-db FILE"),
@@ -88,4 +108,9 @@ void registerDbVerbs()
                                   "server database (the password comes from ~/.pgpass or PGPASSFILE, never "
                                   "from the address)"),
                    init});
+    CliVerbs::add({QStringLiteral("copy"), QStringLiteral("copy FROM TO [--replace]"),
+                   QStringLiteral("copies a whole dataset between a database file and a PostgreSQL server database "
+                                  "(postgresql://…), either way, checked by row counts and checksums and atomic on "
+                                  "the target; a target holding rows is refused unless --replace"),
+                   copy});
 }

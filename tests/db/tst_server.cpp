@@ -2,12 +2,15 @@
 // test server of scripts/with-postgres.sh (KVO_TEST_PG) — the server schema,
 // statements, transactions and format() giving what the file gives.
 
+#include "TempDatabase.h"
 #include "TempServerDatabase.h"
 
 #include "db/DataFile.h"
+#include "db/DatasetCopy.h"
 #include "db/DateTimeText.h"
 #include "db/ServerDatabase.h"
 #include "db/SqlDialect.h"
+#include "db/Statement.h"
 
 #include <QtTest>
 
@@ -238,6 +241,79 @@ private Q_SLOTS:
                  QVariant(QStringLiteral("双科:88:M1")));
         QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QStringLiteral("update MarkReg set 姓名 = 'x'")));
         QCOMPARE(c.scalar(QStringLiteral("select count(*) from Reg where 姓名 = 'x'")), QVariant(0LL));
+    }
+
+    // File -> server -> new file gives the same rows (nulls, numbers, dates,
+    // the defaults, the settings); a target with rows is kept unless
+    // replace is given; a copy that fails half way leaves the target as it was.
+    void copyRoundTrip()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempDatabase file;
+        file.conn.execute(QStringLiteral("insert into Reg (ID, 姓名, 报名批次名称, 准考证号, 序号, 发证日期) values "
+                                         "(3, '张三', 'B1', 'A1', 1, '2024-05-01'), (5, '李四', null, 'A2', 2.5, null)"));
+        file.conn.execute(QStringLiteral("insert into Mark (成绩批次名称, 准考证, 科目, 成绩) values ('M', 'A1', '会计基础', 88.5)"));
+        file.conn.execute(QStringLiteral("update KvoDefault set value = 'B9' where col = '报名批次名称'"));
+        file.conn.execute(QStringLiteral("update KvoSetting set value = '某局'"));
+        file.conn.close();
+
+        TempServerDatabase server;  // empty: the copy makes the tables
+        QString summary;
+        QCOMPARE(DatasetCopy::copy(file.path, server.url, {}, &summary), QString());
+        QVERIFY(summary.contains(QLatin1String("Reg\t2")));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select string_agg(ID || coalesce(报名批次名称, '-'), ',' order by ID) from Reg")),
+                 QVariant(QStringLiteral("3B1,5-")));
+
+        const QString back = file.dir.filePath(QStringLiteral("back.kvo"));
+        QCOMPARE(DatasetCopy::copy(server.url, back, {}), QString());
+        const auto dump = [](const QString &path) {
+            Connection c;
+            c.setConnectionString(QStringLiteral("Data Source=") + path);
+            c.open();
+            QStringList rows;
+            for (const QString &t : {QStringLiteral("Reg"), QStringLiteral("Mark"), QStringLiteral("KvoDefault"),
+                                     QStringLiteral("KvoSetting"), QStringLiteral("Num")}) {
+                Statement st(c, QStringLiteral("select * from ") + t);
+                while (st.step()) {
+                    QStringList row;
+                    for (int i = 0; i < st.columnCount(); ++i)
+                        row << (st.value(i).isNull() ? QStringLiteral("<null>") : st.value(i).toString());
+                    rows << t + QLatin1Char(':') + row.join(QLatin1Char('|'));
+                }
+            }
+            return rows;
+        };
+        QCOMPARE(dump(back), dump(file.path));
+
+        // Targets with rows are refused without replace and not touched.
+        QVERIFY(DatasetCopy::copy(file.path, server.url, {}).contains(QLatin1String("--replace")));
+        QVERIFY(DatasetCopy::copy(server.url, back, {}).contains(QLatin1String("--replace")));
+
+        // A source row the server cannot hold (text in a whole-number
+        // column) fails the copy; the server keeps its dataset.
+        {
+            Connection c;
+            c.setConnectionString(QStringLiteral("Data Source=") + back);
+            c.open();
+            c.execute(QStringLiteral("delete from Reg"));
+            c.execute(QStringLiteral("insert into Room (试室号, 试室人数) values ('101', '三十')"));
+        }
+        const QString failed = DatasetCopy::copy(back, server.url, {.replace = true});
+        QVERIFY2(failed.contains(QStringLiteral("目标未改变")), qPrintable(failed));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(2LL));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Room")), QVariant(0LL));
+
+        // With replace, the whole dataset is replaced.
+        {
+            Connection c;
+            c.setConnectionString(QStringLiteral("Data Source=") + back);
+            c.open();
+            c.execute(QStringLiteral("update Room set 试室人数 = 30"));
+        }
+        QCOMPARE(DatasetCopy::copy(back, server.url, {.replace = true}), QString());
+        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(0LL));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select 试室人数 from Room")), QVariant(30LL));
     }
 };
 
