@@ -63,9 +63,9 @@ QString Connection::databasePath() const
     return {};
 }
 
-bool Connection::isServer() const
+bool Connection::isServerUrl(const QString &connectionString)
 {
-    return PgServer::isUrl(m_connectionString);
+    return PgServer::isUrl(connectionString);
 }
 
 QByteArray Connection::fileUri(const QString &path, const QByteArray &query)

@@ -48,7 +48,9 @@ public:
     // The file named by the connection string.
     QString databasePath() const;
     // True when the connection string names a PostgreSQL server.
-    bool isServer() const;
+    bool isServer() const { return isServerUrl(m_connectionString); }
+    // True for "postgresql://…" and "postgres://…".
+    static bool isServerUrl(const QString &connectionString);
 
     // The name under which SQLite opens path: a "file:" URI of the absolute
     // path, percent-encoded, so that SQLite reads no character of the name

@@ -156,6 +156,8 @@ int exportVerb(CliContext &ctx)
 
 QString dbPathOf(CliContext &ctx)
 {
+    if (Connection::isServerUrl(ctx.dbPath))
+        return ctx.dbPath;
     return QFileInfo(ctx.dbPath.isEmpty() ? DataFile::programDatabasePath() : ctx.dbPath).absoluteFilePath();
 }
 
@@ -201,9 +203,11 @@ void registerFileVerbs()
                    QStringLiteral("writes a table, a batch, or (TABLE examsys) a batch in the examination "
                                   "system's fourteen columns to a new workbook"),
                    exportVerb});
-    CliVerbs::add({QStringLiteral("backup"), QStringLiteral("--db FILE backup OUT.KVO"),
-                   QStringLiteral("writes a consistent copy of the database file"), backupVerb});
-    CliVerbs::add({QStringLiteral("restore"), QStringLiteral("--db FILE restore IN.KVO"),
-                   QStringLiteral("replaces the database file by a backup, after checking that it is one"),
+    CliVerbs::add({QStringLiteral("backup"), QStringLiteral("--db FILE|URL backup OUT.KVO"),
+                   QStringLiteral("writes a consistent copy of the database file (of a server database: its "
+                                  "dataset, checked, into a new file)"), backupVerb});
+    CliVerbs::add({QStringLiteral("restore"), QStringLiteral("--db FILE|URL restore IN.KVO"),
+                   QStringLiteral("replaces the database file (or a server database's dataset, in one "
+                                  "transaction) by a backup, after checking that it is one"),
                    restoreVerb});
 }

@@ -5,6 +5,7 @@
 #include "TempDatabase.h"
 #include "TempServerDatabase.h"
 
+#include "db/Backup.h"
 #include "db/DataFile.h"
 #include "db/DatasetCopy.h"
 #include "db/DateTimeText.h"
@@ -314,6 +315,35 @@ private Q_SLOTS:
         QCOMPARE(DatasetCopy::copy(back, server.url, {.replace = true}), QString());
         QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(0LL));
         QCOMPARE(server.conn.scalar(QStringLiteral("select 试室人数 from Room")), QVariant(30LL));
+    }
+
+    // The program's backup and restore work on a server database too: a
+    // backup is a checked file; a restore replaces the dataset, and a file
+    // that is no backup changes nothing.
+    void backupAndRestoreOnServer()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempServerDatabase server;
+        ServerDatabase::init(server.conn);
+        server.conn.execute(QStringLiteral("insert into Reg (姓名) values ('张三'), ('李四')"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("backup.kvo"));
+        QCOMPARE(Backup::copyDatabase(server.url, file), QString());
+        QCOMPARE(Backup::checkRestorable(file), QString());
+
+        server.conn.execute(QStringLiteral("delete from Reg where 姓名 = '张三'"));
+        const QString foreign = dir.filePath(QStringLiteral("foreign.kvo"));
+        {
+            QFile f(foreign);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a database");
+        }
+        QVERIFY(!Backup::restoreDatabase(foreign, server.url).isEmpty());
+        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(1LL));
+        QCOMPARE(Backup::restoreDatabase(file, server.url), QString());
+        QCOMPARE(server.conn.scalar(QStringLiteral("select string_agg(姓名, ',' order by ID) from Reg")),
+                 QVariant(QStringLiteral("张三,李四")));
     }
 };
 
