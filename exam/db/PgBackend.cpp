@@ -1,7 +1,5 @@
 #include "PgBackend.h"
 
-#include "DateTimeText.h"
-
 #include <QUrl>
 
 #include <libpq-fe.h>
@@ -65,7 +63,9 @@ QString shownUrl(const QString &url)
     QUrl u(url);
     if (!u.isValid())
         return QStringLiteral("postgresql://…");
+    // Neither the password nor the query (which may carry one) is shown.
     u.setPassword(QString());
+    u.setQuery(QString());
     return u.toString();
 }
 
@@ -181,20 +181,7 @@ PgRows PgSession::exec(const QByteArray &sql, const QVariantList &params)
     std::vector<int> formats(n, 0);
     std::vector<Oid> types(n, 0);
     for (int i = 0; i < n; ++i) {
-        QVariant v = params.at(i);
-        switch (v.typeId()) {
-        case QMetaType::QDate:
-            v = DateTimeText::fromDate(v.toDate());
-            break;
-        case QMetaType::QTime:
-            v = DateTimeText::fromTime(v.toTime());
-            break;
-        case QMetaType::QDateTime:
-            v = DateTimeText::fromDateTime(v.toDateTime());
-            break;
-        default:
-            break;
-        }
+        const QVariant &v = params.at(i);
         if (v.isNull())
             continue;
         switch (v.typeId()) {

@@ -59,7 +59,8 @@ public:
     PgSession(const PgSession &) = delete;
     PgSession &operator=(const PgSession &) = delete;
 
-    // Runs one statement with its parameters ($1, $2 …); throws DbError.
+    // Runs one statement with its parameters ($1, $2 …), values as stored
+    // (toStorable: dates already as their texts); throws DbError.
     PgRows exec(const QByteArray &sql, const QVariantList &params = {});
     // Runs statements without parameters (BEGIN, a schema script); throws DbError.
     void execScript(const QByteArray &sql);

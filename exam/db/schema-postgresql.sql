@@ -127,10 +127,14 @@ CREATE TABLE kvosetting (
 INSERT INTO kvosetting (name, value) VALUES ('发证机关', '澄霁市财政局');
 
 -- A row inserted without ID gets the next number after the largest one; a
--- column left out or null gets its current default.
+-- column left out or null gets its current default. Numbers are never
+-- handed out twice, also when several desks insert at the same moment.
 CREATE FUNCTION reg_insert() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     IF NEW.id IS NULL THEN
+        -- Desks inserting at once take turns until the first commits, so
+        -- that the next number sees the rows of the one before.
+        PERFORM pg_advisory_xact_lock(hashtext('reg.id'));
         NEW.id := (SELECT coalesce(max(id), 0) + 1 FROM reg);
     END IF;
     NEW.报名批次名称 := coalesce(NEW.报名批次名称,
@@ -146,6 +150,9 @@ CREATE TRIGGER reg_insert BEFORE INSERT ON reg FOR EACH ROW EXECUTE FUNCTION reg
 CREATE FUNCTION mark_insert() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     IF NEW.id IS NULL THEN
+        -- Desks inserting at once take turns until the first commits, so
+        -- that the next number sees the rows of the one before.
+        PERFORM pg_advisory_xact_lock(hashtext('mark.id'));
         NEW.id := (SELECT coalesce(max(id), 0) + 1 FROM mark);
     END IF;
     NEW.成绩批次名称 := coalesce(NEW.成绩批次名称,

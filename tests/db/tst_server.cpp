@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 class TestServer : public QObject
 {
@@ -74,6 +75,8 @@ private Q_SLOTS:
             QVERIFY(!e.message().contains(QLatin1String("s3cret")));
         }
         QVERIFY(!c.isOpen());
+        c.setConnectionString(QStringLiteral("postgresql://kaowu@127.0.0.1:1/examora?password=s3cret"));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.open());
         const DataFile::OpenResult r = DataFile::openProgramDatabase(c.connectionString());
         QVERIFY(!r.ok());
         QVERIFY(!r.error.contains(QLatin1String("s3cret")));
@@ -344,6 +347,38 @@ private Q_SLOTS:
         QCOMPARE(Backup::restoreDatabase(file, server.url), QString());
         QCOMPARE(server.conn.scalar(QStringLiteral("select string_agg(姓名, ',' order by ID) from Reg")),
                  QVariant(QStringLiteral("张三,李四")));
+    }
+
+    // Two desks adding registrations at the same moment: the second waits
+    // for the first's commit and never gets the same ID.
+    void simultaneousInsertsGetDistinctIds()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempServerDatabase db;
+        ServerDatabase::init(db.conn);
+        Connection other;
+        other.setConnectionString(db.url);
+        other.open();
+
+        Transaction first(db.conn);
+        db.conn.execute(QStringLiteral("insert into Reg (姓名) values ('甲')"));
+        QString secondError;
+        std::thread second([&] {
+            try {
+                Transaction t(other);
+                other.execute(QStringLiteral("insert into Reg (姓名) values ('乙')"));
+                t.commit();
+            } catch (const DbError &e) {
+                secondError = e.message();
+            }
+        });
+        QTest::qWait(300);  // the second desk is inside its insert now
+        first.commit();
+        second.join();
+        QCOMPARE(secondError, QString());
+        QCOMPARE(db.conn.scalar(QStringLiteral("select string_agg(ID || 姓名, ',' order by ID) from Reg")),
+                 QVariant(QStringLiteral("1甲,2乙")));
     }
 };
 
