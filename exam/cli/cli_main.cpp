@@ -61,7 +61,7 @@ private:
 
 static void printUsage(QTextStream &out)
 {
-    out << "usage: kvo-cli [--db FILE] VERB [ARGS...]\n\nverbs:\n";
+    out << "usage: kvo-cli [--db FILE|postgresql://USER@HOST[:PORT]/DBNAME] VERB [ARGS...]\n\nverbs:\n";
     for (const CliVerb &v : CliVerbs::all())
         out << "  kvo-cli " << v.usage << "\n      " << v.summary << "\n";
     out.flush();

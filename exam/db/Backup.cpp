@@ -1,8 +1,10 @@
 #include "Backup.h"
 
+#include "DatasetCopy.h"
 #include "base/SaveWhole.h"
 
 #include "DataFile.h"
+#include "DatasetCopy.h"
 #include "DbLog.h"
 
 #include <QDir>
@@ -172,6 +174,9 @@ QString copyFile(const QString &source, const QString &target)
 
 QString copyDatabase(const QString &source, const QString &target)
 {
+    // A server database is backed up as a dataset copy into a new file.
+    if (Connection::isServerUrl(source))
+        return DatasetCopy::copy(source, target, {.replace = true});
     if (!QFileInfo(source).isFile())
         return QStringLiteral("找不到数据库文件“%1”").arg(QDir::toNativeSeparators(source));
     QString error;
@@ -258,6 +263,12 @@ QString checkRestorable(const QString &file)
 QString restoreDatabase(const QString &source, const QString &dataFile)
 {
     const QString refused = QStringLiteral("不能还原：");
+    // On a server the backup's dataset replaces the server's in one
+    // transaction, after the backup file passed the full check.
+    if (Connection::isServerUrl(dataFile)) {
+        const QString error = DatasetCopy::copy(source, dataFile, {.replace = true});
+        return error.isEmpty() ? error : refused + error;
+    }
     if (!QFileInfo(source).isFile())
         return refused + QStringLiteral("找不到数据库文件“%1”").arg(shown(source));
     QString error = DataFile::checkHeader(source, shown(source));

@@ -16,7 +16,9 @@ namespace Backup {
 QString copyFile(const QString &source, const QString &target);
 
 // A consistent copy of a database file, made through SQLite's backup
-// interface (right even while another connection writes to source).
+// interface (right even while another connection writes to source). A
+// server source ("postgresql://…") is copied as a dataset into a new file
+// (DatasetCopy), from one snapshot of the server.
 QString copyDatabase(const QString &source, const QString &target);
 
 // Opens a database file for reading and tests it fully (integrity, exact
@@ -33,7 +35,8 @@ QString checkRestorable(const QString &file);
 // journal) is copied beside dataFile, the copy is tested (a foreign or
 // damaged file changes nothing), brought up to date when it is an older
 // version, and renamed over dataFile. The connection to dataFile must be
-// closed.
+// closed. A server dataFile ("postgresql://…") gets the backup's whole
+// dataset in one transaction (DatasetCopy), after the same full check.
 QString restoreDatabase(const QString &source, const QString &dataFile);
 
 } // namespace Backup

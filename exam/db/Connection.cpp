@@ -3,6 +3,7 @@
 
 #include "DateTimeText.h"
 #include "DbLog.h"
+#include "PgBackend.h"
 #include "Statement.h"
 
 #include <QFile>
@@ -63,6 +64,11 @@ QString Connection::databasePath() const
     return {};
 }
 
+bool Connection::isServerUrl(const QString &connectionString)
+{
+    return PgServer::isUrl(connectionString);
+}
+
 QByteArray Connection::fileUri(const QString &path, const QByteArray &query)
 {
     // An empty authority ("file://") keeps a path starting with "//" a path.
@@ -84,8 +90,16 @@ void Connection::openReadOnly()
 
 void Connection::openWithFlags(int flags, const QByteArray &query)
 {
-    if (m_db)
+    if (isOpen())
         return;
+    if (isServer()) {
+        // Rights on a server are the server's: its user decides what may be written.
+        m_server = std::make_unique<PgSession>(m_connectionString);
+        m_transactionDepth = 0;
+        m_rollbackOnly = false;
+        qCDebug(lcDb) << "opened" << PgServer::shownUrl(m_connectionString);
+        return;
+    }
     const QString path = databasePath();
     if (path.isEmpty())
         throw DbError(QStringLiteral("连接字符串中没有数据库文件名"));
@@ -114,6 +128,11 @@ void Connection::openWithFlags(int flags, const QByteArray &query)
 
 void Connection::close()
 {
+    if (m_server) {
+        m_server.reset();  // an open transaction ends with the session, undone
+        m_transactionDepth = 0;
+        return;
+    }
     if (!m_db)
         return;
     if (m_transactionDepth > 0)
@@ -127,6 +146,10 @@ void Connection::close()
 
 DbError Connection::lastError(const QString &context) const
 {
+    if (m_server) {
+        const QString engine = m_server->errorText();
+        return DbError(context.isEmpty() ? engine : context + QStringLiteral("：") + engine, 1);
+    }
     const QString engine = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("数据库未打开");
     const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE;
     return DbError(context.isEmpty() ? engine : context + QStringLiteral("：") + engine, code);
@@ -150,21 +173,27 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 
 qint64 Connection::lastInsertRowId() const
 {
+    if (m_server)
+        throw DbError(QStringLiteral("数据库服务器上没有行号，请用 RETURNING 取新行的值"));
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
-static void execPlain(Connection &c, const char *sql)
+void Connection::execPlain(const char *sql)
 {
-    if (sqlite3_exec(c.handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw c.lastError();
+    if (m_server) {
+        m_server->execScript(sql);
+        return;
+    }
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw lastError();
 }
 
 void Connection::beginTransaction()
 {
-    if (!m_db)
+    if (!isOpen())
         throw DbError(QStringLiteral("数据库连接未打开"));
     if (m_transactionDepth == 0) {
-        execPlain(*this, "BEGIN IMMEDIATE");
+        execPlain(m_server ? "BEGIN" : "BEGIN IMMEDIATE");
         m_rollbackOnly = false;
     }
     ++m_transactionDepth;
@@ -183,6 +212,20 @@ void Connection::commit()
         throw DbError(QStringLiteral("事务中有操作失败，全部更改已撤销"));
     }
     m_transactionDepth = 0;
+    if (m_server) {
+        try {
+            // A transaction the server aborted answers COMMIT with ROLLBACK.
+            const bool failed = m_server->transactionFailed();
+            m_server->execScript("COMMIT");
+            if (failed)
+                throw DbError(QStringLiteral("事务中有操作失败，全部更改已撤销"));
+        } catch (const DbError &e) {
+            if (m_server->inTransaction())
+                m_server->execScript("ROLLBACK");
+            throw DbError(QStringLiteral("提交失败：") + e.message(), e.code());
+        }
+        return;
+    }
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         // Nothing half-written stays behind a failed commit.
         DbError e = lastError(QStringLiteral("提交失败"));
@@ -204,6 +247,15 @@ void Connection::rollback()
     }
     m_transactionDepth = 0;
     m_rollbackOnly = false;
+    if (m_server) {
+        // Called from destructors too: a session that broke has undone everything anyway.
+        try {
+            if (m_server->inTransaction())
+                m_server->execScript("ROLLBACK");
+        } catch (const DbError &) {
+        }
+        return;
+    }
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }

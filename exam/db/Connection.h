@@ -9,6 +9,7 @@
 #include <memory>
 
 struct sqlite3;
+class PgSession;
 
 // One connection to a database file (SQLite), the engine layer's equivalent of
 // the program's database connection.
@@ -25,6 +26,11 @@ struct sqlite3;
 // connection adds the SQL function format(value, pattern) for the stored date
 // and time texts (patterns of yyyy, yy, mm, dd, hh, nn, ss; "mm" right after
 // "hh" means minutes).
+//
+// A connection string "postgresql://user@host[:port]/dbname" opens a shared
+// PostgreSQL server instead of a file: the same statements run there,
+// translated in one place (SqlDialect); the password comes from the
+// PostgreSQL password or service file, never from the address.
 class Connection
 {
 public:
@@ -41,6 +47,10 @@ public:
     QString connectionString() const { return m_connectionString; }
     // The file named by the connection string.
     QString databasePath() const;
+    // True when the connection string names a PostgreSQL server.
+    bool isServer() const { return isServerUrl(m_connectionString); }
+    // True for "postgresql://…" and "postgres://…".
+    static bool isServerUrl(const QString &connectionString);
 
     // The name under which SQLite opens path: a "file:" URI of the absolute
     // path, percent-encoded, so that SQLite reads no character of the name
@@ -55,7 +65,7 @@ public:
     // journal or its WAL through this connection.
     void openReadOnly();
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db != nullptr || m_server != nullptr; }
 
     // Runs one statement with bound parameters; returns the number of rows changed.
     int execute(const QString &sql, const QVariantList &params = {});
@@ -70,16 +80,21 @@ public:
     void rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    // The file's SQLite handle; null on a server connection.
     sqlite3 *handle() const { return m_db; }
+    // The server session; null on a file connection.
+    PgSession *server() const { return m_server.get(); }
 
     // Builds a DbError from the connection's current engine error.
     DbError lastError(const QString &context = {}) const;
 
 private:
     void openWithFlags(int flags, const QByteArray &query);
+    void execPlain(const char *sql);
 
     QString m_connectionString;
     sqlite3 *m_db = nullptr;
+    std::unique_ptr<PgSession> m_server;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
 };

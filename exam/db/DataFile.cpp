@@ -2,6 +2,8 @@
 
 #include "Common.h"
 #include "DbLog.h"
+#include "PgBackend.h"
+#include "ServerDatabase.h"
 #include "SqlName.h"
 #include "Statement.h"
 #include "base/ProgramFiles.h"
@@ -313,6 +315,8 @@ QString checkHeader(const QString &path, const QString &shownName)
 QString schemaDifference(Connection &c, QStringList *outdated)
 {
     QStringList differences;
+    if (c.server())
+        return QStringLiteral("数据库服务器的结构由 kvo-cli init 建立，这里只检查数据库文件");
     try {
         const QList<Object> &want = expected();
         const QList<Object> have = objectsOf(c.handle());
@@ -408,6 +412,8 @@ QString examine(Connection &c, const QString &shownName, IntegrityCheck how, QSt
 
 OpenResult openProgramDatabase(const QString &given)
 {
+    if (PgServer::isUrl(given))
+        return ServerDatabase::open(given);
     OpenResult r;
     if (given.isEmpty()) {
         r.error = provideProgramDatabase();

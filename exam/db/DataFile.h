@@ -57,7 +57,8 @@ struct OpenResult
 // creating it, and verifies it (quick integrity
 // check, exact schema; an older shipped version is upgraded). A missing,
 // empty, truncated, damaged or foreign file gives an error naming the file;
-// it is not written.
+// it is not written. A "postgresql://…" address opens that server database
+// instead (ServerDatabase::open).
 OpenResult openProgramDatabase(const QString &path = {});
 
 // The path of the program's Data.KVO: beside the executable (a build

@@ -3,6 +3,9 @@
 #include "Backup.h"
 #include "Connection.h"
 #include "DataFile.h"
+#include "DatasetCopy.h"
+#include "PgBackend.h"
+#include "ServerDatabase.h"
 #include "SqlName.h"
 #include "base/CliVerbs.h"
 
@@ -54,6 +57,44 @@ static int check(CliContext &ctx)
     return 0;
 }
 
+static int init(CliContext &ctx)
+{
+    if (!ctx.args.isEmpty() || !PgServer::isUrl(ctx.dbPath)) {
+        ctx.err << "usage: kvo-cli --db postgresql://USER@HOST[:PORT]/DBNAME init\n";
+        return 2;
+    }
+    try {
+        Connection c;
+        c.setConnectionString(ctx.dbPath);
+        c.open();
+        ServerDatabase::init(c);
+    } catch (const KvoError &e) {
+        ctx.err << e.message() << "\n";
+        return 1;
+    }
+    ctx.out << "已在数据库服务器 " << PgServer::shownUrl(ctx.dbPath) << " 上建立本系统的表\n";
+    return 0;
+}
+
+static int copy(CliContext &ctx)
+{
+    const QString usage = QStringLiteral("copy FROM TO [--replace]");
+    CliOptions o;
+    if (!o.parse(ctx, {}, {QStringLiteral("replace")}))
+        return 2;
+    if (o.words.size() != 2)
+        return cliUsageError(ctx, usage);
+    QString summary;
+    const QString error = DatasetCopy::copy(o.words.at(0), o.words.at(1), {.replace = o.given(QStringLiteral("replace"))},
+                                            &summary);
+    if (!error.isEmpty()) {
+        ctx.err << error << "\n";
+        return 1;
+    }
+    ctx.out << summary << "已复制并核对（行数与校验和）\n";
+    return 0;
+}
+
 void registerDbVerbs()
 {
     CliVerbs::add({QStringLiteral("new-db"), QStringLiteral("new-db FILE"),
@@ -62,4 +103,14 @@ void registerDbVerbs()
                    QStringLiteral("verifies a database file (default: the program's Data.KVO) without "
                                   "changing it: damage, exact schema; prints each table's row count"),
                    check});
+    CliVerbs::add({QStringLiteral("init"), QStringLiteral("--db postgresql://USER@HOST[:PORT]/DBNAME init"),
+                   QStringLiteral("creates the program's tables, views and preset rows on an empty PostgreSQL "
+                                  "server database (the password comes from ~/.pgpass or PGPASSFILE, never "
+                                  "from the address)"),
+                   init});
+    CliVerbs::add({QStringLiteral("copy"), QStringLiteral("copy FROM TO [--replace]"),
+                   QStringLiteral("copies a whole dataset between a database file and a PostgreSQL server database "
+                                  "(postgresql://…), either way, checked by row counts and checksums and atomic on "
+                                  "the target; a target holding rows is refused unless --replace"),
+                   copy});
 }

@@ -136,6 +136,10 @@ void RowStore::analyse()
 
 void RowStore::load()
 {
+    // Row sets find their rows by SQLite's row keys, which a server has not.
+    if (m_conn->server())
+        throw DbError(QStringLiteral("数据库服务器上还不能打开记录（数据窗口、批量保存）；"
+                                     "可用 kvo-cli copy 把数据复制到数据库文件后操作"));
     analyse();
     Statement st(*m_conn, m_execSql);
     st.bindAll(m_params);

@@ -2,6 +2,7 @@
 
 #include "DateTimeText.h"
 #include "DbLog.h"
+#include "SqlDialect.h"
 
 #include <QDateTime>
 
@@ -21,6 +22,13 @@ void Statement::prepare(const QByteArray &utf8Sql)
 {
     if (!m_c.isOpen())
         throw DbError(QStringLiteral("数据库连接未打开"));
+    if (m_c.server()) {
+        // The server refuses a second statement in one text by itself.
+        const SqlDialect::Translated t = SqlDialect::toPostgres(QString::fromUtf8(utf8Sql));
+        m_serverSql = t.sql;
+        m_serverParams = QVariantList(t.parameters);
+        return;
+    }
     const char *tail = nullptr;
     if (sqlite3_prepare_v2(m_c.handle(), utf8Sql.constData(), int(utf8Sql.size()), &m_stmt, &tail) != SQLITE_OK) {
         DbError e = m_c.lastError();
@@ -66,6 +74,10 @@ QVariant toStorable(const QVariant &v)
 
 void Statement::bindText(int index, const char *utf8, int bytes)
 {
+    if (m_c.server()) {
+        bind(index, QString::fromUtf8(utf8, bytes));
+        return;
+    }
     sqlite3_bind_text(m_stmt, index, utf8, bytes, SQLITE_TRANSIENT);
 }
 
@@ -76,22 +88,40 @@ void Statement::bindTextInPlace(int index, const char *utf8, int bytes)
 
 void Statement::bindNull(int index)
 {
+    if (m_c.server()) {
+        bind(index, QVariant());
+        return;
+    }
     sqlite3_bind_null(m_stmt, index);
 }
 
 void Statement::bindInt(int index, qint64 v)
 {
+    if (m_c.server()) {
+        bind(index, QVariant(qlonglong(v)));
+        return;
+    }
     sqlite3_bind_int64(m_stmt, index, v);
 }
 
 void Statement::bindReal(int index, double v)
 {
+    if (m_c.server()) {
+        bind(index, QVariant(v));
+        return;
+    }
     sqlite3_bind_double(m_stmt, index, v);
 }
 
 void Statement::bind(int index, const QVariant &value)
 {
     const QVariant v = toStorable(value);
+    if (m_c.server()) {
+        if (index < 1 || index > m_serverParams.size())
+            throw DbError(QStringLiteral("语句没有第 %1 个参数").arg(index));
+        m_serverParams[index - 1] = v;
+        return;
+    }
     if (v.isNull()) {
         bindNull(index);
         return;
@@ -125,15 +155,28 @@ void Statement::bind(int index, const QVariant &value)
 
 void Statement::bindAll(const QVariantList &values)
 {
-    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    const int expected = m_c.server() ? int(m_serverParams.size()) : sqlite3_bind_parameter_count(m_stmt);
     if (expected != values.size())
         throw DbError(QStringLiteral("语句需要 %1 个参数，给出了 %2 个").arg(expected).arg(values.size()));
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values.at(i));
 }
 
+void Statement::runOnServer()
+{
+    if (m_serverRan)
+        return;
+    m_serverRows = m_c.server()->exec(m_serverSql, m_serverParams);
+    m_serverRan = true;
+    m_serverRow = -1;
+}
+
 bool Statement::step()
 {
+    if (m_c.server()) {
+        runOnServer();
+        return ++m_serverRow < m_serverRows.rowCount();
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -146,17 +189,27 @@ bool Statement::step()
 
 void Statement::reset()
 {
+    if (m_c.server()) {
+        m_serverRan = false;
+        m_serverRows = PgRows();
+        m_serverParams = QVariantList(m_serverParams.size());
+        return;
+    }
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
 
 int Statement::columnCount() const
 {
+    if (m_c.server())
+        return m_serverRows.columnCount();
     return sqlite3_column_count(m_stmt);
 }
 
 QVariant Statement::value(int col) const
 {
+    if (m_c.server())
+        return m_serverRows.value(m_serverRow, col);
     switch (sqlite3_column_type(m_stmt, col)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_column_int64(m_stmt, col)));
@@ -175,5 +228,7 @@ QVariant Statement::value(int col) const
 
 int Statement::changes() const
 {
+    if (m_c.server())
+        return m_serverRows.changes();
     return sqlite3_changes(m_c.handle());
 }

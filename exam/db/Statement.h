@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "PgBackend.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +11,8 @@
 struct sqlite3_stmt;
 
 // A prepared statement of a connection (internal to the database layer).
-// Values are bound, never pasted into the text.
+// Values are bound, never pasted into the text. On a server connection the
+// statement is translated (SqlDialect) and runs at its first step().
 class Statement
 {
 public:
@@ -36,13 +38,21 @@ public:
     QVariant value(int col) const;
     int changes() const;
 
+    // SQLite's statement; null on a server connection.
     sqlite3_stmt *handle() const { return m_stmt; }
 
 private:
     void prepare(const QByteArray &utf8Sql);
+    void runOnServer();
 
     Connection &m_c;
     sqlite3_stmt *m_stmt = nullptr;
+    // On a server: the translated text, the bound values, the rows once run.
+    QByteArray m_serverSql;
+    QVariantList m_serverParams;
+    PgRows m_serverRows;
+    bool m_serverRan = false;
+    int m_serverRow = -1;
 };
 
 // Converts a value for binding: dates and times to their stored text forms.

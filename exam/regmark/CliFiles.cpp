@@ -181,6 +181,8 @@ int exportVerb(CliContext &ctx)
 
 QString dbPathOf(CliContext &ctx)
 {
+    if (Connection::isServerUrl(ctx.dbPath))
+        return ctx.dbPath;
     return QFileInfo(ctx.dbPath.isEmpty() ? DataFile::programDatabasePath() : ctx.dbPath).absoluteFilePath();
 }
 
@@ -263,9 +265,11 @@ void registerFileVerbs()
     CliVerbs::add({QStringLiteral("template"), QStringLiteral("template TABLE OUT.xls"),
                    QStringLiteral("下载导入模板: writes the import template that comes with the program for a table"),
                    templateVerb});
-    CliVerbs::add({QStringLiteral("backup"), QStringLiteral("--db FILE backup OUT.KVO"),
-                   QStringLiteral("writes a consistent copy of the database file"), backupVerb});
-    CliVerbs::add({QStringLiteral("restore"), QStringLiteral("--db FILE restore IN.KVO"),
-                   QStringLiteral("replaces the database file by a backup, after checking that it is one"),
+    CliVerbs::add({QStringLiteral("backup"), QStringLiteral("--db FILE|URL backup OUT.KVO"),
+                   QStringLiteral("writes a consistent copy of the database file (of a server database: its "
+                                  "dataset, checked, into a new file)"), backupVerb});
+    CliVerbs::add({QStringLiteral("restore"), QStringLiteral("--db FILE|URL restore IN.KVO"),
+                   QStringLiteral("replaces the database file (or a server database's dataset, in one "
+                                  "transaction) by a backup, after checking that it is one"),
                    restoreVerb});
 }

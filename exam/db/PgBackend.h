@@ -1,0 +1,76 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+// The PostgreSQL side of the engine layer (internal to it): a session on a
+// server, opened from a "postgresql://user@host[:port]/dbname" address, and
+// the rows a statement returned. Connection and Statement delegate to it when
+// their connection string is such an address; the SQL they hand over is
+// already in the server's dialect (SqlDialect).
+namespace PgServer {
+
+// True for "postgresql://…" and "postgres://…".
+bool isUrl(const QString &connectionString);
+
+// Throws DbError when the address cannot be used: unreadable, or carrying a
+// password (passwords belong in the PostgreSQL password file ~/.pgpass, or
+// the files PGPASSFILE and PGSERVICEFILE name, never in an address that ends
+// up in settings and command histories).
+void checkUrl(const QString &url);
+
+// The address without anything secret, for messages.
+QString shownUrl(const QString &url);
+
+} // namespace PgServer
+
+class PgRows
+{
+public:
+    PgRows() = default;
+    explicit PgRows(PGresult *r);
+
+    int rowCount() const;
+    int columnCount() const;
+    QString columnName(int col) const;
+    QVariant value(int row, int col) const;
+    // Rows changed by an INSERT, UPDATE or DELETE.
+    int changes() const;
+
+private:
+    std::shared_ptr<PGresult> m_result;
+};
+
+class PgSession
+{
+public:
+    // Connects; throws DbError naming the server (never the password).
+    explicit PgSession(const QString &url);
+    ~PgSession();
+    PgSession(const PgSession &) = delete;
+    PgSession &operator=(const PgSession &) = delete;
+
+    // Runs one statement with its parameters ($1, $2 …), values as stored
+    // (toStorable: dates already as their texts); throws DbError.
+    PgRows exec(const QByteArray &sql, const QVariantList &params = {});
+    // Runs statements without parameters (BEGIN, a schema script); throws DbError.
+    void execScript(const QByteArray &sql);
+    // True while a transaction is open on the server (also a failed one).
+    bool inTransaction() const;
+    // True when a statement of the open transaction failed: it can only be undone.
+    bool transactionFailed() const;
+
+    QString errorText() const;
+
+private:
+    PGconn *m_conn = nullptr;
+};

@@ -1,0 +1,151 @@
+#include "SqlDialect.h"
+
+#include <QStringList>
+
+namespace SqlDialect {
+
+namespace {
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c.unicode() > 0x7f;
+}
+
+QString foldedName(QStringView name)
+{
+    QString out;
+    out.reserve(name.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : name) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1String("\"\"");
+        else if (c.unicode() < 0x80)
+            out += c.toLower();
+        else
+            out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+// The next word at or after i (skipping blanks), upper-cased; "" when none.
+QString nextWord(const QString &s, qsizetype i, qsizetype *end = nullptr)
+{
+    while (i < s.size() && s.at(i).isSpace())
+        ++i;
+    qsizetype j = i;
+    while (j < s.size() && isWordChar(s.at(j)))
+        ++j;
+    if (end)
+        *end = j;
+    return s.mid(i, j - i).toUpper();
+}
+
+} // namespace
+
+Translated toPostgres(const QString &sql)
+{
+    Translated t;
+    QString out;
+    out.reserve(sql.size() + 16);
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'')) {
+            // A literal runs to the next quote not doubled.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += QStringView(sql).mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('[')) {
+            qsizetype j = sql.indexOf(QLatin1Char(']'), i + 1);
+            if (j < 0)
+                j = n;
+            out += foldedName(QStringView(sql).mid(i + 1, j - i - 1));
+            i = j + 1;
+        } else if (c == QLatin1Char('"')) {
+            QString name;
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == QLatin1Char('"')) {
+                    if (j + 1 < n && sql.at(j + 1) == QLatin1Char('"')) {
+                        name += QLatin1Char('"');
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                name += sql.at(j++);
+            }
+            out += foldedName(name);
+            i = j + 1;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++t.parameters);
+            ++i;
+        } else if (isWordChar(c) && !c.isDigit()) {
+            qsizetype j = i;
+            while (j < n && isWordChar(sql.at(j)))
+                ++j;
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            qsizetype k = j;
+            while (k < n && sql.at(k).isSpace())
+                ++k;
+            const bool call = k < n && sql.at(k) == QLatin1Char('(');
+            if (call && word.compare(QLatin1String("format"), Qt::CaseInsensitive) == 0) {
+                out += QLatin1String("kvo_format");
+            } else if (call && word.compare(QLatin1String("ifnull"), Qt::CaseInsensitive) == 0) {
+                out += QLatin1String("coalesce");
+            } else if (word.compare(QLatin1String("is"), Qt::CaseInsensitive) == 0) {
+                qsizetype after = j;
+                QString next = nextWord(sql, j, &after);
+                bool negated = false;
+                qsizetype rest = after;
+                if (next == QLatin1String("NOT")) {
+                    negated = true;
+                    next = nextWord(sql, after, &rest);
+                }
+                static const QStringList kept{QStringLiteral("NULL"), QStringLiteral("TRUE"),
+                                              QStringLiteral("FALSE"), QStringLiteral("DISTINCT"),
+                                              QStringLiteral("UNKNOWN")};
+                if (kept.contains(next)) {
+                    out += word;
+                } else {
+                    out += negated ? QLatin1String("IS DISTINCT FROM") : QLatin1String("IS NOT DISTINCT FROM");
+                    if (negated)
+                        j = after;  // the NOT is part of the translation
+                }
+            } else {
+                out += word;
+            }
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    t.sql = out.toUtf8();
+    return t;
+}
+
+} // namespace SqlDialect

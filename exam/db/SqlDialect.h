@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one place where the program's SQL (SQLite's dialect, the one written
+// everywhere in the code) becomes the dialect of a PostgreSQL server
+// (internal to the database layer):
+//
+//   "?"                     -> "$1", "$2", … in order
+//   [Name], "Name"          -> "name" (ASCII folded to lower case, as the
+//                              server folds unquoted names, so that a name
+//                              means the same table quoted or not)
+//   format(v, p)            -> kvo_format(v, p) (made by the server schema)
+//   ifnull(a, b)            -> coalesce(a, b)
+//   a IS b / a IS NOT b     -> a IS NOT DISTINCT FROM b / IS DISTINCT FROM b
+//                              (IS NULL, IS NOT NULL, IS TRUE … stay)
+//
+// Text in '…' literals and comments is never touched.
+namespace SqlDialect {
+
+struct Translated
+{
+    QByteArray sql;      // UTF-8, for the server
+    int parameters = 0;  // the number of "?" found
+};
+
+Translated toPostgres(const QString &sql);
+
+} // namespace SqlDialect

@@ -1,0 +1,58 @@
+#pragma once
+
+// A fresh, empty database on the test server named by KVO_TEST_PG (see
+// scripts/with-postgres.sh), dropped again with the fixture. Tests that need
+// a server skip when KVO_TEST_PG is not set.
+//
+//     if (!TempServerDatabase::available()) QSKIP("no test server (KVO_TEST_PG)");
+//     TempServerDatabase db;          // db.url: postgresql://…/kvo_t<pid>_<n>
+//     ServerDatabase::init(db.conn);  // db.conn is open on it
+
+#include "db/Connection.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+struct TempServerDatabase
+{
+    QString url;
+    Connection conn;
+
+    static bool available() { return !qEnvironmentVariableIsEmpty("KVO_TEST_PG"); }
+
+    TempServerDatabase()
+    {
+        static int serial = 0;
+        m_name = QStringLiteral("kvo_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        admin([this](Connection &c) { c.execute(QStringLiteral("CREATE DATABASE ") + m_name); });
+        QUrl u(qEnvironmentVariable("KVO_TEST_PG"));
+        u.setPath(QLatin1Char('/') + m_name);
+        url = u.toString();
+        conn.setConnectionString(url);
+        conn.open();
+    }
+
+    ~TempServerDatabase()
+    {
+        conn.close();
+        try {
+            admin([this](Connection &c) { c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)); });
+        } catch (...) {
+        }
+    }
+
+    TempServerDatabase(const TempServerDatabase &) = delete;
+    TempServerDatabase &operator=(const TempServerDatabase &) = delete;
+
+private:
+    template<typename F>
+    static void admin(F f)
+    {
+        Connection c;
+        c.setConnectionString(qEnvironmentVariable("KVO_TEST_PG"));
+        c.open();
+        f(c);
+    }
+
+    QString m_name;
+};

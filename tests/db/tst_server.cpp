@@ -1,0 +1,386 @@
+// The PostgreSQL backend: the dialect translation, addresses, and — on the
+// test server of scripts/with-postgres.sh (KVO_TEST_PG) — the server schema,
+// statements, transactions and format() giving what the file gives.
+
+#include "TempDatabase.h"
+#include "TempServerDatabase.h"
+
+#include "db/Backup.h"
+#include "db/DataFile.h"
+#include "db/DatasetCopy.h"
+#include "db/DateTimeText.h"
+#include "db/ServerDatabase.h"
+#include "db/SqlDialect.h"
+#include "db/Statement.h"
+
+#include <QtTest>
+
+#include <memory>
+#include <thread>
+
+class TestServer : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempServerDatabase> m_shared;
+
+private Q_SLOTS:
+    void cleanupTestCase() { m_shared.reset(); }
+
+    void dialect_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("parameters");
+        QTest::newRow("placeholders") << "update [Reg] set [准考证号] = ? where ID = ?"
+                                      << R"(update "reg" set "准考证号" = $1 where ID = $2)" << 2;
+        QTest::newRow("quoted text untouched") << "select '?[x]\"IS\" is ' || ? from Reg"
+                                               << "select '?[x]\"IS\" is ' || $1 from Reg" << 1;
+        QTest::newRow("doubled quote in text") << "select 'it''s ?', ?" << "select 'it''s ?', $1" << 1;
+        QTest::newRow("comments untouched") << "select 1 -- what?\n, ? /* [a] ? */"
+                                            << "select 1 -- what?\n, $1 /* [a] ? */" << 1;
+        QTest::newRow("quoted names fold") << R"(select "Date".x from [Date])" << R"(select "date".x from "date")" << 0;
+        QTest::newRow("format") << "select format(考试日期, 'yyyy年') from [Date]"
+                                << R"(select kvo_format(考试日期, 'yyyy年') from "date")" << 0;
+        QTest::newRow("a column named format") << "select format from t" << "select format from t" << 0;
+        QTest::newRow("ifnull") << "select IFNULL (a, ?)" << "select coalesce (a, $1)" << 1;
+        QTest::newRow("is value") << "where a IS b and c is not ?"
+                                  << "where a IS NOT DISTINCT FROM b and c IS DISTINCT FROM $1" << 1;
+        QTest::newRow("is null stays") << "where a is null or b IS NOT NULL or c is not true"
+                                       << "where a is null or b IS NOT NULL or c is not true" << 0;
+    }
+
+    void dialect()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, server);
+        QFETCH(int, parameters);
+        const SqlDialect::Translated t = SqlDialect::toPostgres(sql);
+        QCOMPARE(QString::fromUtf8(t.sql), server);
+        QCOMPARE(t.parameters, parameters);
+    }
+
+    // A password in the address is refused before anything is sent, and the
+    // message never repeats it.
+    void passwordInAddressRefused()
+    {
+        Connection c;
+        c.setConnectionString(QStringLiteral("postgresql://kaowu:s3cret@127.0.0.1:1/examora"));
+        QVERIFY(c.isServer());
+        try {
+            c.open();
+            QFAIL("opened");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String(".pgpass")), qPrintable(e.message()));
+            QVERIFY(!e.message().contains(QLatin1String("s3cret")));
+        }
+        QVERIFY(!c.isOpen());
+        c.setConnectionString(QStringLiteral("postgresql://kaowu@127.0.0.1:1/examora?password=s3cret"));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.open());
+        const DataFile::OpenResult r = DataFile::openProgramDatabase(c.connectionString());
+        QVERIFY(!r.ok());
+        QVERIFY(!r.error.contains(QLatin1String("s3cret")));
+    }
+
+    void unreachableServerNamed()
+    {
+        const DataFile::OpenResult r = DataFile::openProgramDatabase(QStringLiteral("postgresql://kvo@127.0.0.1:1/none"));
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.contains(QLatin1String("127.0.0.1:1/none")), qPrintable(r.error));
+    }
+
+    void initThenOpen()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempServerDatabase db;
+        DataFile::OpenResult before = DataFile::openProgramDatabase(db.url);
+        QVERIFY(!before.ok());
+        QVERIFY2(before.error.contains(QLatin1String("init")), qPrintable(before.error));
+
+        ServerDatabase::init(db.conn);
+        DataFile::OpenResult after = DataFile::openProgramDatabase(db.url);
+        QVERIFY2(after.ok(), qPrintable(after.error));
+        // The presets of the file are there too.
+        QCOMPARE(after.connection->scalar(QStringLiteral("select count(*) from Num")).toInt(), 2);
+        QCOMPARE(after.connection->scalar(QStringLiteral("select value from KvoSetting where name = ?"),
+                                          {QStringLiteral("发证机关")}),
+                 QVariant(QStringLiteral("澄霁市财政局")));
+
+        // A second init changes nothing and names what is there.
+        db.conn.execute(QStringLiteral("insert into Cent (考点编号) values (?)"), {QStringLiteral("01")});
+        try {
+            ServerDatabase::init(db.conn);
+            QFAIL("second init accepted");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("reg")), qPrintable(e.message()));
+        }
+        QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Cent")).toInt(), 1);
+
+        // Not for a file.
+        Connection file;
+        file.setConnectionString(QStringLiteral("Data Source=/nonexistent/Data.KVO"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ServerDatabase::init(file));
+    }
+
+    // Bound values of every kind, the insert defaults and IDs, bracketed
+    // names and IS comparisons, as on the file.
+    void statements()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempServerDatabase db;
+        ServerDatabase::init(db.conn);
+        Connection &c = db.conn;
+        c.execute(QStringLiteral("update KvoDefault set value = ? where tbl = 'Reg' and col = ?"),
+                  {QStringLiteral("2024春"), QStringLiteral("报名批次名称")});
+        QCOMPARE(c.execute(QStringLiteral("insert into [Reg] (姓名, 序号, 发证日期, 会计基础) values (?, ?, ?, ?)"),
+                           {QStringLiteral("张三"), 1.5, QDate(2024, 5, 1), QVariant()}),
+                 1);
+        c.execute(QStringLiteral("insert into Reg (姓名, ID) values (?, ?)"), {QStringLiteral("李四"), 7});
+        c.execute(QStringLiteral("insert into Reg (姓名) values (?)"), {QStringLiteral("王五")});
+        QCOMPARE(c.scalar(QStringLiteral("select string_agg(ID || ':' || 姓名 || ':' || 报名批次名称, ',' order by ID) from Reg")),
+                 QVariant(QStringLiteral("1:张三:2024春,7:李四:2024春,8:王五:2024春")));
+        QCOMPARE(c.scalar(QStringLiteral("select 序号 from Reg where ID = ?"), {1}), QVariant(1.5));
+        QCOMPARE(c.scalar(QStringLiteral("select ID from Reg where 发证日期 = ?"), {QDate(2024, 5, 1)}), QVariant(1LL));
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from Reg where 会计基础 is ?"), {QVariant()}), QVariant(3LL));
+        QCOMPARE(c.scalar(QStringLiteral("select sum(ID) from Reg")), QVariant(16LL));
+        QVERIFY(c.scalar(QStringLiteral("select 姓名 from Reg where ID = ?"), {99}).isNull());
+        c.execute(QStringLiteral("insert into [Date] (考试日期, 时段) values (?, ?)"), {QStringLiteral("2024-06-01"), 1});
+        QCOMPARE(c.scalar(QStringLiteral("select 时段 from Date")), QVariant(1LL));
+        QCOMPARE(c.scalar(QStringLiteral("select ?"), {QByteArray("\0\1\xff", 3)}), QVariant(QByteArray("\0\1\xff", 3)));
+        QCOMPARE(c.execute(QStringLiteral("delete from Reg where ID > ?"), {1}), 2);
+        // Wrong SQL and a wrong number of values fail as DbError.
+        QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QStringLiteral("select nothing from nowhere")));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QStringLiteral("delete from Reg where ID = ?")));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QStringLiteral("delete from Reg; delete from Mark")));
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from Reg")), QVariant(1LL));
+    }
+
+    void transactions()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempServerDatabase db;
+        ServerDatabase::init(db.conn);
+        Connection &c = db.conn;
+        const auto count = [&c] { return c.scalar(QStringLiteral("select count(*) from Cent")).toInt(); };
+        {
+            Transaction t(c);
+            c.execute(QStringLiteral("insert into Cent (考点编号) values ('01')"));
+        }  // left without commit
+        QCOMPARE(count(), 0);
+        {
+            Transaction outer(c);
+            c.execute(QStringLiteral("insert into Cent (考点编号) values ('01')"));
+            {
+                Transaction inner(c);
+                c.execute(QStringLiteral("insert into Cent (考点编号) values ('02')"));
+            }  // an inner rollback undoes the whole
+            QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+        }
+        QCOMPARE(count(), 0);
+        {
+            // A failed statement leaves the server's transaction unusable:
+            // the commit says so and nothing is kept.
+            Transaction t(c);
+            c.execute(QStringLiteral("insert into Cent (考点编号) values ('01')"));
+            QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QStringLiteral("insert into Cent (试室数量) values ('many')")));
+            QVERIFY_THROWS_EXCEPTION(DbError, t.commit());
+        }
+        QCOMPARE(count(), 0);
+        {
+            Transaction t(c);
+            c.execute(QStringLiteral("insert into Cent (考点编号) values ('01')"));
+            t.commit();
+        }
+        QCOMPARE(count(), 1);
+        QVERIFY(!c.inTransaction());
+    }
+
+    void formatAsOnTheFile_data()
+    {
+        QTest::addColumn<QString>("stored");
+        const QStringList values{QStringLiteral("2024-05-01"), QStringLiteral("2024-12-31 08:05:09"),
+                                 QStringLiteral("08:30:00"), QStringLiteral("23:59:59"),
+                                 QStringLiteral("2024-02-30"), QStringLiteral("not a date"), QStringLiteral("")};
+        for (const QString &v : values)
+            QTest::newRow(qPrintable(v.isEmpty() ? QStringLiteral("empty") : v)) << v;
+    }
+
+    // The server's format() gives exactly what the file's gives.
+    void formatAsOnTheFile()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        if (!m_shared) {
+            m_shared = std::make_unique<TempServerDatabase>();  // one for all rows
+            ServerDatabase::init(m_shared->conn);
+        }
+        TempServerDatabase *db = m_shared.get();
+        QFETCH(QString, stored);
+        const QStringList patterns{QStringLiteral("yyyy年mm月dd日"), QStringLiteral("yy-m-d"), QStringLiteral("hh:mm"),
+                                   QStringLiteral("hh:nn:ss"), QStringLiteral("H时N分"), QStringLiteral("yyyymmdd hhmmss"),
+                                   QStringLiteral("dd/mm hh:mm"), QStringLiteral("")};
+        for (const QString &p : patterns)
+            QCOMPARE(db->conn.scalar(QStringLiteral("select format(?, ?)"), {stored, p}).toString(),
+                     DateTimeText::format(stored, p));
+        QVERIFY(db->conn.scalar(QStringLiteral("select format(null, 'yyyy')")).isNull());
+    }
+
+    // 序号 written through MarkReg lands in Reg; other columns are refused.
+    void markRegSerialWritable()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempServerDatabase db;
+        ServerDatabase::init(db.conn);
+        Connection &c = db.conn;
+        c.execute(QStringLiteral("insert into Reg (ID, 姓名, 准考证号, 会计基础) values (1, '张三', 'A1', '1'), (2, '李四', 'A2', '0')"));
+        c.execute(QStringLiteral("insert into Mark (成绩批次名称, 准考证, 科目, 成绩) values ('M1', 'A1', '会计基础', 88)"));
+        QCOMPARE(c.execute(QStringLiteral("update MarkReg set 序号 = ? where 准考证号 = ?"), {5, QStringLiteral("A1")}), 1);
+        QCOMPARE(c.scalar(QStringLiteral("select 序号 from Reg where ID = 1")), QVariant(5.0));
+        QVERIFY(c.scalar(QStringLiteral("select 序号 from Reg where ID = 2")).isNull());
+        QCOMPARE(c.scalar(QStringLiteral("select 报考类型 || ':' || 会计基础 || ':' || 成绩批次名称 from MarkReg where 准考证号 = 'A1'")),
+                 QVariant(QStringLiteral("双科:88:M1")));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.execute(QStringLiteral("update MarkReg set 姓名 = 'x'")));
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from Reg where 姓名 = 'x'")), QVariant(0LL));
+    }
+
+    // File -> server -> new file gives the same rows (nulls, numbers, dates,
+    // the defaults, the settings); a target with rows is kept unless
+    // replace is given; a copy that fails half way leaves the target as it was.
+    void copyRoundTrip()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempDatabase file;
+        file.conn.execute(QStringLiteral("insert into Reg (ID, 姓名, 报名批次名称, 准考证号, 序号, 发证日期) values "
+                                         "(3, '张三', 'B1', 'A1', 1, '2024-05-01'), (5, '李四', null, 'A2', 2.5, null)"));
+        file.conn.execute(QStringLiteral("insert into Mark (成绩批次名称, 准考证, 科目, 成绩) values ('M', 'A1', '会计基础', 88.5)"));
+        file.conn.execute(QStringLiteral("update KvoDefault set value = 'B9' where col = '报名批次名称'"));
+        file.conn.execute(QStringLiteral("update KvoSetting set value = '某局'"));
+        file.conn.close();
+
+        TempServerDatabase server;  // empty: the copy makes the tables
+        QString summary;
+        QCOMPARE(DatasetCopy::copy(file.path, server.url, {}, &summary), QString());
+        QVERIFY(summary.contains(QLatin1String("Reg\t2")));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select string_agg(ID || coalesce(报名批次名称, '-'), ',' order by ID) from Reg")),
+                 QVariant(QStringLiteral("3B1,5-")));
+
+        const QString back = file.dir.filePath(QStringLiteral("back.kvo"));
+        QCOMPARE(DatasetCopy::copy(server.url, back, {}), QString());
+        const auto dump = [](const QString &path) {
+            Connection c;
+            c.setConnectionString(QStringLiteral("Data Source=") + path);
+            c.open();
+            QStringList rows;
+            for (const QString &t : {QStringLiteral("Reg"), QStringLiteral("Mark"), QStringLiteral("KvoDefault"),
+                                     QStringLiteral("KvoSetting"), QStringLiteral("Num")}) {
+                Statement st(c, QStringLiteral("select * from ") + t);
+                while (st.step()) {
+                    QStringList row;
+                    for (int i = 0; i < st.columnCount(); ++i)
+                        row << (st.value(i).isNull() ? QStringLiteral("<null>") : st.value(i).toString());
+                    rows << t + QLatin1Char(':') + row.join(QLatin1Char('|'));
+                }
+            }
+            return rows;
+        };
+        QCOMPARE(dump(back), dump(file.path));
+
+        // Targets with rows are refused without replace and not touched.
+        QVERIFY(DatasetCopy::copy(file.path, server.url, {}).contains(QLatin1String("--replace")));
+        QVERIFY(DatasetCopy::copy(server.url, back, {}).contains(QLatin1String("--replace")));
+
+        // A source row the server cannot hold (text in a whole-number
+        // column) fails the copy; the server keeps its dataset.
+        {
+            Connection c;
+            c.setConnectionString(QStringLiteral("Data Source=") + back);
+            c.open();
+            c.execute(QStringLiteral("delete from Reg"));
+            c.execute(QStringLiteral("insert into Room (试室号, 试室人数) values ('101', '三十')"));
+        }
+        const QString failed = DatasetCopy::copy(back, server.url, {.replace = true});
+        QVERIFY2(failed.contains(QStringLiteral("目标未改变")), qPrintable(failed));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(2LL));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Room")), QVariant(0LL));
+
+        // With replace, the whole dataset is replaced.
+        {
+            Connection c;
+            c.setConnectionString(QStringLiteral("Data Source=") + back);
+            c.open();
+            c.execute(QStringLiteral("update Room set 试室人数 = 30"));
+        }
+        QCOMPARE(DatasetCopy::copy(back, server.url, {.replace = true}), QString());
+        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(0LL));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select 试室人数 from Room")), QVariant(30LL));
+    }
+
+    // The program's backup and restore work on a server database too: a
+    // backup is a checked file; a restore replaces the dataset, and a file
+    // that is no backup changes nothing.
+    void backupAndRestoreOnServer()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempServerDatabase server;
+        ServerDatabase::init(server.conn);
+        server.conn.execute(QStringLiteral("insert into Reg (姓名) values ('张三'), ('李四')"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("backup.kvo"));
+        QCOMPARE(Backup::copyDatabase(server.url, file), QString());
+        QCOMPARE(Backup::checkRestorable(file), QString());
+
+        server.conn.execute(QStringLiteral("delete from Reg where 姓名 = '张三'"));
+        const QString foreign = dir.filePath(QStringLiteral("foreign.kvo"));
+        {
+            QFile f(foreign);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a database");
+        }
+        QVERIFY(!Backup::restoreDatabase(foreign, server.url).isEmpty());
+        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(1LL));
+        QCOMPARE(Backup::restoreDatabase(file, server.url), QString());
+        QCOMPARE(server.conn.scalar(QStringLiteral("select string_agg(姓名, ',' order by ID) from Reg")),
+                 QVariant(QStringLiteral("张三,李四")));
+    }
+
+    // Two desks adding registrations at the same moment: the second waits
+    // for the first's commit and never gets the same ID.
+    void simultaneousInsertsGetDistinctIds()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempServerDatabase db;
+        ServerDatabase::init(db.conn);
+        Connection other;
+        other.setConnectionString(db.url);
+        other.open();
+
+        Transaction first(db.conn);
+        db.conn.execute(QStringLiteral("insert into Reg (姓名) values ('甲')"));
+        QString secondError;
+        std::thread second([&] {
+            try {
+                Transaction t(other);
+                other.execute(QStringLiteral("insert into Reg (姓名) values ('乙')"));
+                t.commit();
+            } catch (const DbError &e) {
+                secondError = e.message();
+            }
+        });
+        QTest::qWait(300);  // the second desk is inside its insert now
+        first.commit();
+        second.join();
+        QCOMPARE(secondError, QString());
+        QCOMPARE(db.conn.scalar(QStringLiteral("select string_agg(ID || 姓名, ',' order by ID) from Reg")),
+                 QVariant(QStringLiteral("1甲,2乙")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServer)
+#include "tst_server.moc"
