@@ -1,6 +1,7 @@
 #include "Pagewright_p.h"
 #include "PwMessage.h"
 #include "Records.h"
+#include "Records_p.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -21,6 +22,16 @@ void recordChange(PagewrightPrivate *d, QStringView code, const T &current, Last
     last = current;
 }
 
+// recordChange of a position.
+void recordSingleChange(PagewrightPrivate *d, const char *code, float current, float &last)
+{
+    if (last == current)
+        return;
+    if (d->keepsRecords())
+        d->write(pw::RecordLine(QLatin1StringView(code)).single(current));
+    last = current;
+}
+
 QString asIs(const QString &s)
 {
     return s;
@@ -35,20 +46,40 @@ QString formatWidth(int16_t w)
 
 // -- records --------------------------------------------------------------------------
 
-void PagewrightPrivate::write(const QString *fields, int count)
+QString *PagewrightPrivate::recordPage()
 {
-    if (!keepsRecords())
-        return;
     if (currentPage >= 0 && currentPage < PwPageSlots)
-        pw::appendRecord(pages[size_t(currentPage)], fields, count);
-    else
-        qCDebug(lcPagewrightEngine) << "record dropped on page" << currentPage;
+        return &pages[size_t(currentPage)];
+    qCDebug(lcPagewrightEngine) << "record dropped on page" << currentPage;
+    return nullptr;
+}
+
+void PagewrightPrivate::notePageLimit()
+{
     if (currentPage >= PwPageLimit) {
         PwMessage m;
         m.text = pwPageLimitText();
         m.code = PwMessage::Code::PageLimit;
         pwMessage(m);
     }
+}
+
+void PagewrightPrivate::write(const QString *fields, int count)
+{
+    if (!keepsRecords())
+        return;
+    if (QString *page = recordPage())
+        pw::appendRecord(*page, fields, count);
+    notePageLimit();
+}
+
+void PagewrightPrivate::write(const pw::RecordLine &line)
+{
+    if (!keepsRecords())
+        return;
+    if (QString *page = recordPage())
+        page->append(line.text());
+    notePageLimit();
 }
 
 void PagewrightPrivate::write(const QString &code, const QString &value)
@@ -84,8 +115,8 @@ void Pagewright::MyWritePageCS()
 
 void PagewrightPrivate::recordStateChanges()
 {
-    recordChange(this, u"x", currentX, last.x, pw::formatSingle);
-    recordChange(this, u"y", currentY, last.y, pw::formatSingle);
+    recordSingleChange(this, "x", currentX, last.x);
+    recordSingleChange(this, "y", currentY, last.y);
     recordChange(this, u"f", font.name, last.fontName, asIs);
     recordChange(this, u"s", font.size, last.fontSize, pw::formatFontSize);
     recordChange(this, u"b", font.bold, last.bold, pw::formatBool);
