@@ -18,7 +18,7 @@ void recordChange(PagewrightPrivate *d, QStringView code, const T &current, Last
     if (last == current)
         return;
     if (d->keepsRecords())
-        d->write(code.toString(), format(current));
+        d->write(code, format(current));
     last = current;
 }
 
@@ -82,10 +82,13 @@ void PagewrightPrivate::write(const pw::RecordLine &line)
     notePageLimit();
 }
 
-void PagewrightPrivate::write(const QString &code, const QString &value)
+void PagewrightPrivate::write(QStringView code, QStringView value)
 {
-    const QString fields[2] = {code, value};
-    write(fields, 2);
+    if (!keepsRecords())
+        return;
+    if (QString *page = recordPage())
+        pw::appendRecord(*page, code, value);
+    notePageLimit();
 }
 
 void Pagewright::MyWrite(const QString &s1, const QString &s2, const QString &s3, const QString &s4,

@@ -52,7 +52,7 @@ public:
     // False while replaying or showing a report: records are neither kept nor
     // worth formatting.
     bool keepsRecords() const { return recording && !reportMode; }
-    void write(const QString &code, const QString &value);
+    void write(QStringView code, QStringView value);
     void write(const pw::RecordLine &line);
     // The page text records go to, or null when the current page has no slot.
     QString *recordPage();

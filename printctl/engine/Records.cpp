@@ -97,6 +97,24 @@ int fieldCount(QStringView code)
     return 8;
 }
 
+namespace {
+
+void appendField(QString &page, QStringView f)
+{
+    if (f.isEmpty()) {
+        page += u' ';
+    } else if (f.contains(u'\t')) {
+        // A TAB inside a field would cut the page into wrong records.
+        QString clean = f.toString();
+        clean.replace(u'\t', u' ');
+        page += clean;
+    } else {
+        page += f;
+    }
+}
+
+} // namespace
+
 void appendRecord(QString &page, const QString *fields, int available)
 {
     const int n = available > 0 ? fieldCount(fields[0]) : 0;
@@ -104,19 +122,21 @@ void appendRecord(QString &page, const QString *fields, int available)
     for (int i = 0; i < n; ++i) {
         if (i > 0)
             page += u'\t';
-        const QString empty;
-        const QString &f = i < available ? fields[i] : empty;
-        if (f.isEmpty()) {
-            page += u' ';
-        } else if (f.contains(u'\t')) {
-            // A TAB inside a field would cut the page into wrong records.
-            QString clean = f;
-            clean.replace(u'\t', u' ');
-            page += clean;
-        } else {
-            page += f;
-        }
+        appendField(page, i < available ? QStringView(fields[i]) : QStringView());
     }
+}
+
+void appendRecord(QString &page, QStringView code, QStringView value)
+{
+    if (fieldCount(code) != 2) {
+        const QString fields[2] = {code.toString(), value.toString()};
+        appendRecord(page, fields, 2);
+        return;
+    }
+    page += u"\t\t";
+    appendField(page, code);
+    page += u'\t';
+    appendField(page, value);
 }
 
 namespace {

@@ -17,6 +17,9 @@ namespace pw {
 // formatSingle's characters into out (PwSingleChars); returns their count.
 int formatSingleChars(float v, char *out);
 
+// appendRecord of a code and one value, without a list of fields.
+void appendRecord(QString &page, QStringView code, QStringView value);
+
 // One record as Latin-1 characters: TAB TAB, the code, then each field after
 // a TAB, the same text appendRecord makes of the formatted fields.
 class RecordLine
