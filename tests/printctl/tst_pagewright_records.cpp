@@ -116,6 +116,9 @@ void TestPagewrightRecords::positionsMatchTheGeneralForm()
         const auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 7);
         return QString::fromLatin1(buf, r.ptr - buf);
     };
+    const auto mismatch = [&](float x) {
+        return QStringLiteral("%1: %2, expected %3").arg(double(x), 0, 'g', 9).arg(pw::formatSingle(x), general(x));
+    };
     uint32_t from, to;
     const float one = 1.0f, million = 1e6f;
     std::memcpy(&from, &one, sizeof from);
@@ -125,8 +128,7 @@ void TestPagewrightRecords::positionsMatchTheGeneralForm()
         std::memcpy(&v, &bits, sizeof v);
         for (const float x : {v, -v}) {
             if (pw::formatSingle(x) != general(x))
-                QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3").arg(double(x), 0, 'g', 9)
-                                     .arg(pw::formatSingle(x), general(x))));
+                QFAIL(qPrintable(mismatch(x)));
         }
     }
     // Twips of tenths and hundredths of a millimetre, and halves of a twip.
@@ -135,8 +137,7 @@ void TestPagewrightRecords::positionsMatchTheGeneralForm()
             if (x >= 1e6f)
                 continue;
             if (pw::formatSingle(x) != general(x))
-                QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3").arg(double(x), 0, 'g', 9)
-                                     .arg(pw::formatSingle(x), general(x))));
+                QFAIL(qPrintable(mismatch(x)));
         }
     }
 }
