@@ -1,5 +1,6 @@
 #include "Pagewright_p.h"
 #include "Records.h"
+#include "Records_p.h"
 
 #include <QGuiApplication>
 #include <QPrinter>
@@ -25,9 +26,7 @@ void Pagewright::LineOut(float Left, float Top, float Right, float Bottom)
 {
     d->recordShapeState(true);
     if (d->keepsRecords()) {
-        const QString fields[5] = {QStringLiteral("l"), pw::formatSingle(Left), pw::formatSingle(Top),
-                                   pw::formatSingle(Right), pw::formatSingle(Bottom)};
-        d->write(fields, 5);
+        d->write(pw::RecordLine(QLatin1StringView("l")).single(Left).single(Top).single(Right).single(Bottom));
     }
     if (!d->recordOnly())
         d->drawLine(Left, Top, Right, Bottom);
@@ -42,9 +41,7 @@ void Pagewright::BoxOut(float Left, float Top, float Right, float Bottom, int32_
 {
     d->recordShapeState(true);
     if (d->keepsRecords()) {
-        const QString fields[6] = {QStringLiteral("e"), pw::formatSingle(Left), pw::formatSingle(Top),
-                                   pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
-        d->write(fields, 6);
+        d->write(pw::RecordLine(QLatin1StringView("e")).single(Left).single(Top).single(Right).single(Bottom).number(Color));
     }
     if (!d->recordOnly())
         d->drawBox(Left, Top, Right, Bottom, Color, false);
@@ -59,9 +56,8 @@ void Pagewright::FilledBoxOut(float Left, float Top, float Right, float Bottom, 
 {
     d->recordShapeState(true);
     if (d->keepsRecords()) {
-        const QString fields[6] = {QStringLiteral("filledboxout"), pw::formatSingle(Left), pw::formatSingle(Top),
-                                   pw::formatSingle(Right), pw::formatSingle(Bottom), pw::formatLong(Color)};
-        d->write(fields, 6);
+        d->write(pw::RecordLine(QLatin1StringView("filledboxout"))
+                     .single(Left).single(Top).single(Right).single(Bottom).number(Color));
     }
     if (!d->recordOnly())
         d->drawBox(Left, Top, Right, Bottom, Color, true);
@@ -71,10 +67,8 @@ void Pagewright::CircleOut(float X, float Y, float bradius, int32_t mycolor, flo
 {
     d->recordShapeState(true);
     if (d->keepsRecords()) {
-        const QString fields[8] = {QStringLiteral("circleout"), pw::formatSingle(X), pw::formatSingle(Y),
-                                   pw::formatSingle(bradius), pw::formatLong(mycolor), pw::formatSingle(startx),
-                                   pw::formatSingle(endx), pw::formatSingle(aspect)};
-        d->write(fields, 8);
+        d->write(pw::RecordLine(QLatin1StringView("circleout"))
+                     .single(X).single(Y).single(bradius).number(mycolor).single(startx).single(endx).single(aspect));
     }
     if (!d->recordOnly())
         d->drawCircle(X, Y, bradius, mycolor, startx, endx, aspect);
@@ -96,9 +90,7 @@ void Pagewright::DotOut(float X, float Y, int32_t Color)
 {
     d->recordShapeState(false);
     if (d->keepsRecords()) {
-        const QString fields[4] = {QStringLiteral("dotout"), pw::formatSingle(X), pw::formatSingle(Y),
-                                   pw::formatLong(Color)};
-        d->write(fields, 4);
+        d->write(pw::RecordLine(QLatin1StringView("dotout")).single(X).single(Y).number(Color));
     }
     if (!d->recordOnly())
         d->drawDot(X, Y, Color);

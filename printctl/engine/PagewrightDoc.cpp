@@ -2,6 +2,7 @@
 #include "Pagewright_p.h"
 #include "PwMessage.h"
 #include "Records.h"
+#include "Records_p.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -18,7 +19,17 @@ void recordChange(PagewrightPrivate *d, QStringView code, const T &current, Last
     if (last == current)
         return;
     if (d->keepsRecords())
-        d->write(code.toString(), format(current));
+        d->write(code, format(current));
+    last = current;
+}
+
+// recordChange of a position.
+void recordSingleChange(PagewrightPrivate *d, const char *code, float current, float &last)
+{
+    if (last == current)
+        return;
+    if (d->keepsRecords())
+        d->write(pw::RecordLine(QLatin1StringView(code)).single(current));
     last = current;
 }
 
@@ -36,14 +47,16 @@ QString formatWidth(int16_t w)
 
 // -- records --------------------------------------------------------------------------
 
-void PagewrightPrivate::write(const QString *fields, int count)
+QString *PagewrightPrivate::recordPage()
 {
-    if (!keepsRecords())
-        return;
     if (currentPage >= 0 && currentPage < PwPageSlots)
-        pw::appendRecord(pages[size_t(currentPage)], fields, count);
-    else
-        qCDebug(lcPagewrightEngine) << "record dropped on page" << currentPage;
+        return &pages[size_t(currentPage)];
+    qCDebug(lcPagewrightEngine) << "record dropped on page" << currentPage;
+    return nullptr;
+}
+
+void PagewrightPrivate::notePageLimit()
+{
     if (currentPage >= PwPageLimit) {
         PwMessage m;
         m.text = pwPageLimitText();
@@ -52,10 +65,31 @@ void PagewrightPrivate::write(const QString *fields, int count)
     }
 }
 
-void PagewrightPrivate::write(const QString &code, const QString &value)
+void PagewrightPrivate::write(const QString *fields, int count)
 {
-    const QString fields[2] = {code, value};
-    write(fields, 2);
+    if (!keepsRecords())
+        return;
+    if (QString *page = recordPage())
+        pw::appendRecord(*page, fields, count);
+    notePageLimit();
+}
+
+void PagewrightPrivate::write(const pw::RecordLine &line)
+{
+    if (!keepsRecords())
+        return;
+    if (QString *page = recordPage())
+        page->append(line.text());
+    notePageLimit();
+}
+
+void PagewrightPrivate::write(QStringView code, QStringView value)
+{
+    if (!keepsRecords())
+        return;
+    if (QString *page = recordPage())
+        pw::appendRecord(*page, code, value);
+    notePageLimit();
 }
 
 void Pagewright::MyWrite(const QString &s1, const QString &s2, const QString &s3, const QString &s4,
@@ -85,8 +119,8 @@ void Pagewright::MyWritePageCS()
 
 void PagewrightPrivate::recordStateChanges()
 {
-    recordChange(this, u"x", currentX, last.x, pw::formatSingle);
-    recordChange(this, u"y", currentY, last.y, pw::formatSingle);
+    recordSingleChange(this, "x", currentX, last.x);
+    recordSingleChange(this, "y", currentY, last.y);
     recordChange(this, u"f", font.name, last.fontName, asIs);
     recordChange(this, u"s", font.size, last.fontSize, pw::formatFontSize);
     recordChange(this, u"b", font.bold, last.bold, pw::formatBool);

@@ -16,6 +16,10 @@
 // The state behind Pagewright, in parts: the document, the drawing state
 // (with what the records last said), the preview and the print job. The
 // members below work across the parts.
+namespace pw {
+class RecordLine;
+}
+
 class PagewrightPrivate : public PwDocumentState,
                           public PwDrawingState,
                           public PwRecordedState,
@@ -50,7 +54,12 @@ public:
     // False while replaying or showing a report: records are neither kept nor
     // worth formatting.
     bool keepsRecords() const { return recording && !reportMode; }
-    void write(const QString &code, const QString &value);
+    void write(QStringView code, QStringView value);
+    void write(const pw::RecordLine &line);
+    // The page text records go to, or null when the current page has no slot.
+    QString *recordPage();
+    // The page-limit note, once records reach the last page.
+    void notePageLimit();
     void recordStateChanges();
     // d, c, m, w change records of the shapes (withColor false: d, m, w of points).
     void recordShapeState(bool withColor);

@@ -1,4 +1,5 @@
 #include "Records.h"
+#include "Records_p.h"
 
 #include <QVarLengthArray>
 
@@ -96,6 +97,24 @@ int fieldCount(QStringView code)
     return 8;
 }
 
+namespace {
+
+void appendField(QString &page, QStringView f)
+{
+    if (f.isEmpty()) {
+        page += u' ';
+    } else if (f.contains(u'\t')) {
+        // A TAB inside a field would cut the page into wrong records.
+        QString clean = f.toString();
+        clean.replace(u'\t', u' ');
+        page += clean;
+    } else {
+        page += f;
+    }
+}
+
+} // namespace
+
 void appendRecord(QString &page, const QString *fields, int available)
 {
     const int n = available > 0 ? fieldCount(fields[0]) : 0;
@@ -103,19 +122,21 @@ void appendRecord(QString &page, const QString *fields, int available)
     for (int i = 0; i < n; ++i) {
         if (i > 0)
             page += u'\t';
-        const QString empty;
-        const QString &f = i < available ? fields[i] : empty;
-        if (f.isEmpty()) {
-            page += u' ';
-        } else if (f.contains(u'\t')) {
-            // A TAB inside a field would cut the page into wrong records.
-            QString clean = f;
-            clean.replace(u'\t', u' ');
-            page += clean;
-        } else {
-            page += f;
-        }
+        appendField(page, i < available ? QStringView(fields[i]) : QStringView());
     }
+}
+
+void appendRecord(QString &page, QStringView code, QStringView value)
+{
+    if (fieldCount(code) != 2) {
+        const QString fields[2] = {code.toString(), value.toString()};
+        appendRecord(page, fields, 2);
+        return;
+    }
+    page += u"\t\t";
+    appendField(page, code);
+    page += u'\t';
+    appendField(page, value);
 }
 
 namespace {
@@ -135,40 +156,129 @@ QString trimmedFixed(const char *buf, const char *end)
 
 } // namespace
 
-// std::to_chars ignores the C locale, which Qt sets from the environment.
-QString formatSingle(float v)
+namespace {
+
+// The general form: 7 significant digits, never the exponent form.
+int formatSingleGeneral(float v, char *out)
 {
-    if (v == 0 || !std::isfinite(v))
-        return QStringLiteral("0");
-    // Whole twips, most positions of a page: seven digits print as they are.
-    if (std::fabs(v) < 1e7f && v == std::trunc(v))
-        return QString::number(int32_t(v));
-    char buf[128];
+    char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 7);
     const char *e = std::find(buf, r.ptr, 'e');
-    if (e == r.ptr)
-        return QString::fromLatin1(buf, r.ptr - buf);
-    // Plain decimal, never the exponent form: spell out the 7 digits.
+    if (e == r.ptr) {
+        std::memcpy(out, buf, size_t(r.ptr - buf));
+        return int(r.ptr - buf);
+    }
+    // Plain decimal: spell out the 7 digits.
     int exponent = 0;
     std::from_chars(e + 1 + (e[1] == '+'), r.ptr, exponent);
-    QByteArray digits;
+    char digits[16];
+    int nDigits = 0;
     const bool negative = buf[0] == '-';
     for (const char *p = buf + negative; p < e; ++p) {
         if (*p != '.')
-            digits += *p;
+            digits[nDigits++] = *p;
     }
-    QByteArray out = negative ? "-" : "";
+    char *o = out;
+    if (negative)
+        *o++ = '-';
     if (exponent >= 0) {
         const int intDigits = exponent + 1;
-        if (digits.size() <= intDigits) {
-            out += digits + QByteArray(intDigits - digits.size(), '0');
+        if (nDigits <= intDigits) {
+            o = std::copy(digits, digits + nDigits, o);
+            o = std::fill_n(o, intDigits - nDigits, '0');
         } else {
-            out += digits.left(intDigits) + '.' + digits.mid(intDigits);
+            o = std::copy(digits, digits + intDigits, o);
+            *o++ = '.';
+            o = std::copy(digits + intDigits, digits + nDigits, o);
         }
     } else {
-        out += "0." + QByteArray(-exponent - 1, '0') + digits;
+        *o++ = '0';
+        *o++ = '.';
+        o = std::fill_n(o, -exponent - 1, '0');
+        o = std::copy(digits, digits + nDigits, o);
     }
-    return QString::fromLatin1(out);
+    return int(o - out);
+}
+
+constexpr uint64_t powersOf10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+constexpr uint64_t powersOf5[] = {1, 5, 25, 125, 625, 3125, 15625};
+
+// Most positions that are not whole twips lie in [1, 1e6): there the 7 digits
+// come from exact integer arithmetic on the float's bits, rounded half to even
+// as the general form does. False where that form must decide.
+bool formatSingleFast(float v, char *out, int &length)
+{
+    const float a = std::fabs(v);
+    if (!(a >= 1.0f && a < 1e6f))
+        return false;
+    uint32_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const uint64_t mantissa = (bits & 0x7fffffu) | 0x800000u;
+    const int binaryExponent = int(bits >> 23) - 150;
+    int intDigits = 1;
+    while (intDigits < 6 && a >= float(powersOf10[intDigits]))
+        ++intDigits;
+    // a * 10^k has 7 digits before the point; exactly mantissa * 5^k * 2^(e + k).
+    const int k = 7 - intDigits;
+    const uint64_t n = mantissa * powersOf5[k];
+    const int shift = -(binaryExponent + k);
+    uint64_t q;
+    if (shift <= 0) {
+        q = n << -shift;
+    } else {
+        q = n >> shift;
+        const uint64_t rest = n & ((uint64_t(1) << shift) - 1);
+        const uint64_t half = uint64_t(1) << (shift - 1);
+        if (rest > half || (rest == half && (q & 1)))
+            ++q;
+    }
+    if (q >= powersOf10[7])
+        return false;
+    char *o = out;
+    if (v < 0)
+        *o++ = '-';
+    const uint64_t whole = q / powersOf10[k];
+    uint64_t fraction = q % powersOf10[k];
+    o = std::to_chars(o, o + 8, whole).ptr;
+    if (fraction != 0) {
+        int places = k;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        *o++ = '.';
+        for (int i = places - 1; i >= 0; --i) {
+            o[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        o += places;
+    }
+    length = int(o - out);
+    return true;
+}
+
+} // namespace
+
+// std::to_chars ignores the C locale, which Qt sets from the environment.
+int formatSingleChars(float v, char *out)
+{
+    if (v == 0 || !std::isfinite(v)) {
+        out[0] = '0';
+        return 1;
+    }
+    // Whole twips, most positions of a page: seven digits print as they are.
+    if (std::fabs(v) < 1e7f && v == std::trunc(v))
+        return int(std::to_chars(out, out + PwSingleChars, int32_t(v)).ptr - out);
+    int length = 0;
+    if (formatSingleFast(v, out, length))
+        return length;
+    return formatSingleGeneral(v, out);
+}
+
+QString formatSingle(float v)
+{
+    char buf[PwSingleChars];
+    return QString::fromLatin1(buf, formatSingleChars(v, buf));
 }
 
 QString formatFontSize(double v)

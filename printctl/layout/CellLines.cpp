@@ -15,13 +15,14 @@ QString pwCellText(const QString &text, bool mulline)
 QStringList pwBreakCellLines(QStringView text, float available, const std::function<float(char32_t)> &advance)
 {
     QStringList lines;
-    QString current;
+    // A line is a piece of the text; it is copied out once it is complete.
+    qsizetype lineStart = 0;
     float width = 0;
     // Widths add up (no kerning), so the growing line is measured one
     // character at a time instead of again and again as a whole.
-    const auto store = [&] {
-        lines.append(current);
-        current.clear();
+    const auto store = [&](qsizetype end, qsizetype next) {
+        lines.append(text.mid(lineStart, end - lineStart).toString());
+        lineStart = next;
         width = 0;
         return lines.size() < PwMaxCellLines;
     };
@@ -29,17 +30,16 @@ QStringList pwBreakCellLines(QStringView text, float available, const std::funct
         const qsizetype start = i;
         const char32_t ch = pwNextCodePoint(text, i);
         if (ch == U'\r') {
-            if (!store())
+            if (!store(start, i))
                 return lines;
             continue;
         }
         const float adv = advance(ch);
-        if (width + adv > available && !current.isEmpty() && !store())
+        if (width + adv > available && start > lineStart && !store(start, start))
             return lines;
-        current.append(text.mid(start, i - start));
         width += adv;
     }
-    lines.append(current);
+    lines.append(text.mid(lineStart).toString());
     return lines;
 }
 

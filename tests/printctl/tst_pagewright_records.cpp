@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QTest>
 
+#include <charconv>
 #include <clocale>
+#include <cstring>
 
 // Records of a page text after its opening records.
 static QString afterOpening(const QString &page)
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void numberForms_data();
     void numberForms();
     void numberFormsIgnoreLocale();
+    void positionsMatchTheGeneralForm();
     void readingFields_data();
     void readingFields();
     void fieldCounts_data();
@@ -58,6 +61,16 @@ void TestPagewrightRecords::numberForms_data()
     QTest::newRow("large") << 12345678.0f << "12345680";
     QTest::newRow("tiny, no exponent") << 1e-8f << "0.00000001";
     QTest::newRow("huge, no exponent") << 1e10f << "10000000000";
+    // Exact halves at the seventh digit round to even.
+    QTest::newRow("tie down to even") << 123456.25f << "123456.2";
+    QTest::newRow("tie up to even") << 123456.75f << "123456.8";
+    QTest::newRow("tie, negative") << -123456.25f << "-123456.2";
+    QTest::newRow("rounds to whole") << 123456.97f << "123457";
+    QTest::newRow("last fraction below a million") << 999999.9375f << "999999.9";
+    QTest::newRow("just over one") << 1.0000001f << "1";
+    QTest::newRow("trailing zeros dropped") << 2.0625f << "2.0625";
+    QTest::newRow("millimetres") << 10.0f * 56.7f << "567";
+    QTest::newRow("tenth of a millimetre") << 0.1f * 56.7f << "5.67";
 }
 
 void TestPagewrightRecords::numberForms()
@@ -91,6 +104,42 @@ void TestPagewrightRecords::numberFormsIgnoreLocale()
     QCOMPARE(parsed, 1417.5f);
     if (!comma)
         QSKIP("no C library locale with a decimal comma installed; checked with Qt's German locale only");
+}
+
+void TestPagewrightRecords::positionsMatchTheGeneralForm()
+{
+    // Positions below a million twips are formatted by integer arithmetic;
+    // there the general form with 7 digits never takes an exponent and must
+    // give the same characters.
+    const auto general = [](float v) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 7);
+        return QString::fromLatin1(buf, r.ptr - buf);
+    };
+    const auto mismatch = [&](float x) {
+        return QStringLiteral("%1: %2, expected %3").arg(double(x), 0, 'g', 9).arg(pw::formatSingle(x), general(x));
+    };
+    uint32_t from, to;
+    const float one = 1.0f, million = 1e6f;
+    std::memcpy(&from, &one, sizeof from);
+    std::memcpy(&to, &million, sizeof to);
+    for (uint32_t bits = from; bits < to; bits += 257) {
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        for (const float x : {v, -v}) {
+            if (pw::formatSingle(x) != general(x))
+                QFAIL(qPrintable(mismatch(x)));
+        }
+    }
+    // Twips of tenths and hundredths of a millimetre, and halves of a twip.
+    for (int i = 1; i < 200000; ++i) {
+        for (const float x : {float(i) * 5.67f, float(i) * 0.567f, float(i) + 0.5f}) {
+            if (x >= 1e6f)
+                continue;
+            if (pw::formatSingle(x) != general(x))
+                QFAIL(qPrintable(mismatch(x)));
+        }
+    }
 }
 
 void TestPagewrightRecords::readingFields_data()
