@@ -111,7 +111,7 @@ private:
 
 // "单元格格式": cell margins, line spacing, multi-line numbers and dates, the
 // smallest font a cell may shrink to.
-class PwCellFormatPage : public PwPropertyPage
+class PAGEWRIGHT_TEST_EXPORT PwCellFormatPage : public PwPropertyPage
 {
     Q_OBJECT
 
@@ -129,7 +129,7 @@ private:
 };
 
 // "页面设置": orientation and page margins.
-class PwPageSetupPage : public PwPropertyPage
+class PAGEWRIGHT_TEST_EXPORT PwPageSetupPage : public PwPropertyPage
 {
     Q_OBJECT
 
@@ -146,7 +146,7 @@ private:
 };
 
 // "其他": lines, the toolbar, the header and footer font.
-class PwOtherPage : public PwPropertyPage
+class PAGEWRIGHT_TEST_EXPORT PwOtherPage : public PwPropertyPage
 {
     Q_OBJECT
 
@@ -168,7 +168,7 @@ private:
 };
 
 // "字体": the current font.
-class PwFontPage : public PwPropertyPage
+class PAGEWRIGHT_TEST_EXPORT PwFontPage : public PwPropertyPage
 {
     Q_OBJECT
 
@@ -188,7 +188,7 @@ private:
 };
 
 // "颜色": ForeColor, from a palette of the standard colours or a colour chooser.
-class PwColorPage : public PwPropertyPage
+class PAGEWRIGHT_TEST_EXPORT PwColorPage : public PwPropertyPage
 {
     Q_OBJECT
 
