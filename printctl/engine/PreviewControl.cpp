@@ -16,7 +16,8 @@ void pwReplayOnto(PagewrightPrivate *d, int16_t page, QPainter &painter, bool as
 
 namespace {
 
-// Lays the window out again whenever the control is resized.
+// Lays the window out again whenever the control is resized, and fits the
+// page again when 整页 or 页宽 was chosen.
 class ResizeWatcher : public QObject
 {
 public:
@@ -24,8 +25,10 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize && watched == d->q)
+        if (event->type() == QEvent::Resize && watched == d->q) {
             d->layoutWindow();
+            d->preview->refit();
+        }
         return false;
     }
 
@@ -119,6 +122,7 @@ void Pagewright::setZoom(int16_t v)
     if (v < 1 || v > 1000)
         return;
     d->zoom = v;
+    d->fit = PwPreviewState::Fit::None;
     if (d->preview)
         d->preview->Combo1->setEditText(QString::number(v));
     d->markChanged("zoom");
@@ -133,6 +137,8 @@ void Pagewright::setToolBarvisible(bool v)
 {
     d->toolBarVisible = v;
     d->layoutWindow();
+    if (d->preview)
+        d->preview->refit();
     d->markChanged("ToolBarvisible");
 }
 

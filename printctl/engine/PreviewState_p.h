@@ -13,6 +13,10 @@ struct PwPreviewState
     // control, created by createPreview() from its constructor.
     PwPreview *preview = nullptr;
     int16_t zoom = 100;
+    // The fitting zoom the operator chose last ("整页" / "页宽"): kept, and the
+    // page fitted again when the window's size changes, until a percentage.
+    enum class Fit : uint8_t { None, WholePage, PageWidth };
+    Fit fit = Fit::None;
     bool toolBarVisible = true;
     PwSurface pagePicture; // the page picture `p`
     // While a document is recorded the hidden page picture is not drawn on:

@@ -337,6 +337,49 @@ private Q_SLOTS:
         QCOMPARE(ui->Text2->text(), QStringLiteral("2"));
     }
 
+    // 整页 and 页宽 last: the shown window resized, the page fits again, and
+    // again, until a percentage is chosen; a refused entry leaves the fit.
+    void fitLastsThroughResizes()
+    {
+        Probe pw;
+        pw.resize(700, 500);
+        pw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pw));
+        build(pw, 2);
+        PwPreview *ui = pw.ui();
+        const auto fitsWhole = [ui] {
+            return ui->p->height() <= ui->p1->height() && ui->p->width() <= ui->p1->width()
+                   && ui->p->height() > ui->p1->height() * 3 / 4;
+        };
+        const auto fitsWidth = [ui] {
+            return ui->p->width() <= ui->p1->width() && ui->p->width() > ui->p1->width() * 3 / 4;
+        };
+        ui->Combo1->textActivated(pwWholePageZoomText());
+        QVERIFY(fitsWhole());
+        const int16_t small = pw.Zoom();
+        pw.resize(900, 1000);
+        QTRY_VERIFY(pw.Zoom() > small);
+        QVERIFY(fitsWhole());
+        ui->Combo1->textActivated(QStringLiteral("abc"));
+        pw.resize(700, 500);
+        QTRY_VERIFY(qAbs(pw.Zoom() - small) <= 1);
+        QVERIFY(fitsWhole());
+
+        ui->Combo1->textActivated(pwPageWidthZoomText());
+        const int16_t width = pw.Zoom();
+        pw.resize(1000, 500);
+        QTRY_VERIFY(pw.Zoom() > width);
+        QVERIFY(fitsWidth());
+        ui->cb_next->click();  // another page, the same fit
+        QVERIFY(fitsWidth());
+
+        ui->Combo1->textActivated(QStringLiteral("75"));
+        QCOMPARE(pw.Zoom(), int16_t(75));
+        pw.resize(700, 500);
+        QTRY_COMPARE(ui->p1->width(), 700);
+        QCOMPARE(pw.Zoom(), int16_t(75));
+    }
+
     // The zoom list stores a typed 0, which reads as 100; anything outside
     // 0 … 1000 (or not a number) leaves the zoom as it was.
     void typedZoom_data()
