@@ -3,9 +3,11 @@
 
 #include "ShellFixture.h"
 
+#include "base/CommandNames.h"
 #include "db/ColumnDefaults.h"
 #include "db/Common.h"
 #include "db/RecordSet.h"
+#include "grid/GridClipboard.h"
 #include "windows/SettingsForm.h"
 
 #include <QCursor>
@@ -13,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QToolBar>
 
 namespace {
@@ -95,6 +98,7 @@ private Q_SLOTS:
     void unloadCancelKeepsWindow();
     void shutdownCancelKeepsProgram();
     void undoRedoThroughTheEditMenu();
+    void popupRunsTheMenusCommands();
     void windowsMenuArrangesAndClosesAll();
     void everyMenuHasItsAltKey();
 };
@@ -132,7 +136,7 @@ void TstMainForm::allCommandsPresent()
     QCOMPARE(f.menus().button(QStringLiteral("QuitEdit"))->text(), QStringLiteral("退出编辑"));
     QCOMPARE(f.menus().button(QStringLiteral("Cancel"))->toolTip(), QStringLiteral("撤消更改，恢复到上次保存状态"));
     QCOMPARE(f.menus().PopUp1()->title(), QStringLiteral("弹出菜单"));
-    QCOMPARE(f.menus().PopUp1()->actions().size(), 10);
+    QCOMPARE(f.menus().PopUp1()->actions().size(), 18);  // 14 items, 4 separators
     // Every entry either works or is greyed until its work is wired.
     for (const QString &name : f.menus().commandNames()) {
         if (QAction *a = f.menus().item(name))
@@ -445,6 +449,55 @@ void TstMainForm::undoRedoThroughTheEditMenu()
     f.form->runCommand(QStringLiteral("Undo"));
     QCOMPARE(f.grid()->rows(), saved);
     QVERIFY(!f.active()->ExamGrid1().Modified());
+}
+
+// The grid's pop-up menu offers 撤销, 重做, 复制（含标题） and 导出为 CSV as the
+// menus do: the same commands, greyed alike, and an undo through it is the
+// edit menu's undo.
+void TstMainForm::popupRunsTheMenusCommands()
+{
+    ShellFixture f(kSetup);
+    const QList<QPair<QString, QString>> added{{QStringLiteral("撤销"), QStringLiteral("Undo")},
+                                               {QStringLiteral("重做"), QStringLiteral("Redo")},
+                                               {QStringLiteral("复制（含标题）"), QStringLiteral("CopyWithHeadings")},
+                                               {QStringLiteral("导出为 CSV"), QStringLiteral("ExportCsv")}};
+    QSignalSpy triggered(&f.menus(), &MainMenus::commandTriggered);
+    for (const auto &[caption, command] : added) {
+        QAction *a = f.menus().popupItem(Cmd::popupItem(command));
+        QVERIFY2(a, qPrintable(command));
+        QCOMPARE(a->text(), caption);
+        QVERIFY(a->isEnabled());
+        QVERIFY(f.form->isCommandWired(command));
+    }
+    // Greyed with the menu's item while the command has no handler.
+    QStringList wired;
+    for (const QString &name : f.menus().commandNames()) {
+        if (name != u"ExportCsv" && name != u"Undo")
+            wired << name;
+    }
+    f.menus().enableCommands(wired);
+    for (const QString &command : {QStringLiteral("ExportCsv"), QStringLiteral("Undo"), QStringLiteral("Redo")})
+        QCOMPARE(f.menus().popupItem(Cmd::popupItem(command))->isEnabled(), f.menus().item(command)->isEnabled());
+    QVERIFY(!f.menus().popupItem(Cmd::popupItem(QStringLiteral("Undo")))->isEnabled());
+    wired.clear();
+    for (const QString &name : f.menus().commandNames()) {
+        if (f.form->isCommandWired(name))
+            wired << name;
+    }
+    f.menus().enableCommands(wired);
+
+    f.form->showSettingsForm(SettingsKind::Cent);
+    QVERIFY(f.grid()->commitEdit(1, 2, QStringLiteral("改名")));
+    f.menus().popupItem(Cmd::popupItem(QStringLiteral("Undo")))->trigger();
+    QCOMPARE(f.grid()->TextMatrix(1, 2), QStringLiteral("一中"));
+    QVERIFY(!f.active()->ExamGrid1().Modified());
+    f.menus().popupItem(Cmd::popupItem(QStringLiteral("Redo")))->trigger();
+    QCOMPARE(f.grid()->TextMatrix(1, 2), QStringLiteral("改名"));
+    f.grid()->Select(1, 1, 1, 2);
+    f.menus().popupItem(Cmd::popupItem(QStringLiteral("CopyWithHeadings")))->trigger();
+    QCOMPARE(GridClipboard::text(), QStringLiteral("考点编号\t考点名称\r01\t改名\r\n"));
+    QCOMPARE(triggered.size(), 3);
+    QCOMPARE(triggered.at(2).at(0).toString(), QStringLiteral("CopyWithHeadings"));
 }
 
 void TstMainForm::windowsMenuArrangesAndClosesAll()
