@@ -8,6 +8,7 @@
 #include "db/Common.h"
 #include "db/RecordSet.h"
 #include "grid/GridClipboard.h"
+#include "windows/ToolbarIcons.h"
 #include "windows/SettingsForm.h"
 
 #include <QCursor>
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void undoRedoThroughTheEditMenu();
     void popupRunsTheMenusCommands();
     void windowsMenuArrangesAndClosesAll();
+    void programIcon();
     void everyMenuHasItsAltKey();
 };
 
@@ -557,6 +559,21 @@ void TstMainForm::shutdownCancelKeepsProgram()
     QVERIFY(f.form->close());
     QCOMPARE(centName("01").toString(), QStringLiteral("改名"));
     QCOMPARE(f.prompter.messages().count(QStringLiteral("考点数据已修改，保存吗？")), 2);
+}
+
+// The program's icon, the desktop entry's picture, is the main window's
+// and every dialog's: a blue sheet (drawn from the built-in SVG).
+void TstMainForm::programIcon()
+{
+    ShellFixture f;
+    const QIcon icon = ToolbarIcons::programIcon();
+    QVERIFY(!icon.isNull());
+    const QImage picture = icon.pixmap(64).toImage();
+    QCOMPARE(QApplication::windowIcon().pixmap(64).toImage(), picture);
+    QCOMPARE(f.form->windowIcon().pixmap(64).toImage(), picture);
+    QCOMPARE(picture.size(), QSize(64, 64));
+    QCOMPARE(picture.pixelColor(8, 58), QColor(0x1d, 0x5f, 0xa8));  // the lower blue band
+    QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);                   // a rounded corner
 }
 
 QTEST_MAIN(TstMainForm)
