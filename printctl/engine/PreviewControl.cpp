@@ -83,6 +83,9 @@ void PagewrightPrivate::showCurrentPage()
     if (currentPage > 0 && pageCount > 0) {
         q->MyShowPage(currentPage);
         setPagePictureVisible(true);
+        // A page of another size (a document built again) fits as chosen.
+        if (preview)
+            preview->refit();
     }
 }
 

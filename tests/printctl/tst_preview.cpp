@@ -372,6 +372,10 @@ private Q_SLOTS:
         QVERIFY(fitsWidth());
         ui->cb_next->click();  // another page, the same fit
         QVERIFY(fitsWidth());
+        // The document built again on landscape sheets: fitted as chosen.
+        pw.setOrientation(PwOrientation::Landscape);
+        build(pw, 1);
+        QVERIFY(fitsWidth());
 
         ui->Combo1->textActivated(QStringLiteral("75"));
         QCOMPARE(pw.Zoom(), int16_t(75));
