@@ -55,7 +55,7 @@ float drawCell(PagewrightPrivate *d, const CellBox &box, float height, const QSt
 
     const int n = int(lines.size());
     if (!(n == 1 && lines[0].isEmpty())) {
-        const float th = d->textHeight(u"试验");
+        const float th = d->lineHeight();
         const float space = d->cellRowSpace;
         const bool middle = box.valignment == PwVAlign::Middle;
         const bool bottom = box.valignment == PwVAlign::Bottom;
@@ -155,7 +155,7 @@ float Pagewright::CellOut(const QString &strout, float cellwidth, int16_t halign
 
     d->measure.setFont(d->out->font());
     const float available = cellwidth + BreakTolerance - float(d->leftCellMargin) - float(d->rightCellMargin);
-    QStringList lines = pwBreakCellLines(text, available, [this](char32_t ch) { return d->measure.advance(ch); });
+    QStringList lines = pwBreakCellLines(text, available, d->measure);
 
     const CellBox box{halignment, cellwidth, valignment, border.size() == 4 ? border : QStringLiteral("1111"),
                       mulline};
