@@ -170,7 +170,9 @@ void PwPageView::setShownPage(int page)
 {
     m_shownPage = page;
     m_sharp = QImage();
-    d->catchUpPicture();
+    // A hidden control's picture catches up when it is looked at.
+    if (d->q->isVisible())
+        d->catchUpPicture();
     if (const QImage *img = d->pagePicture.image())
         resize(img->size());
     update();

@@ -22,4 +22,8 @@ struct PwPreviewState
     // While a document is recorded the hidden page picture is not drawn on:
     // the page's records draw it when somebody looks at it (catchUpPicture).
     bool pictureBehind = false;
+    // A page shown while the page picture's view is hidden (a document made
+    // for a file, or before its window opens): MyShowPage leaves it to
+    // catchUpPicture, like a page being recorded. -1: none.
+    int16_t pictureOwed = -1;
 };

@@ -123,6 +123,29 @@ private Q_SLOTS:
         QVERIFY(qGray(looked.pagePicture().pixel(lineX, lineY)) < 100);
     }
 
+    // A hidden control draws the page it shows only when somebody looks at
+    // it; the picture is the one a control in sight draws at once.
+    void hiddenControlDrawsTheShownPageWhenLookedAt()
+    {
+        Probe hidden, shown;
+        shown.resize(600, 400);
+        shown.show();
+        QVERIFY(shown.isVisible());
+        for (Probe *pw : {&hidden, &shown}) {
+            pw->NewDoc();
+            pw->NewPage();
+            drawEveryKind(*pw, 1);
+            pw->NewPage();
+            pw->TextOut(QStringLiteral("第二页"));
+            pw->EndDoc();
+        }
+        QCOMPARE(hidden.pagePicture(), shown.pagePicture());
+        QVERIFY(hidden.pagePicture() != sheetImage(hidden.pagePicture().size()));
+        hidden.MyShowPage(2);
+        shown.MyShowPage(2);
+        QCOMPARE(hidden.pagePicture(), shown.pagePicture());
+    }
+
     // Drawing a page for any output leaves the control as it was, even for
     // records that change everything or cannot be drawn; a paint says nothing.
     void replayLeavesTheControlAsItWas()
