@@ -246,7 +246,8 @@ void MainMenus::buildPopup()
     m_popup->setObjectName(QStringLiteral("PopUp1"));
     // Each item is named after its command: "Copy1" runs "Copy"; an empty
     // entry is a separator. Like the menus' items, an item is greyed while
-    // its command has no handler (enableCommands).
+    // its command has no handler (enableCommands), and it is shown exactly
+    // while the menu bar's item of its command is (setItemShown).
     const QList<QPair<QString, QString>> items{
         {QStringLiteral("撤销"), Cmd::Undo},
         {QStringLiteral("重做"), Cmd::Redo},
@@ -272,6 +273,9 @@ void MainMenus::buildPopup()
             m_popup->addSeparator();
             continue;
         }
+        // A pop-up command is a menu bar command too, whose item decides whether it shows.
+        if (!item(command))
+            continue;
         const QString name = Cmd::popupItem(command);
         QAction *a = m_popup->addAction(caption);
         a->setObjectName(name);
@@ -362,19 +366,18 @@ void MainMenus::setMenuShown(const QString &name, bool shown)
 
 void MainMenus::setItemShown(const QString &name, bool shown)
 {
-    if (QAction *a = item(name))
-        a->setVisible(shown);
+    QAction *a = item(name);
+    if (!a)
+        return;
+    a->setVisible(shown);
+    // What a window does not offer in its menus it does not offer over its grid either.
+    if (QAction *p = m_popupItems.value(Cmd::popupItem(name)))
+        p->setVisible(shown);
 }
 
 void MainMenus::setButtonShown(const QString &tag, bool shown)
 {
     if (QAction *a = button(tag))
-        a->setVisible(shown);
-}
-
-void MainMenus::setPopupItemShown(const QString &name, bool shown)
-{
-    if (QAction *a = popupItem(name))
         a->setVisible(shown);
 }
 
@@ -417,11 +420,9 @@ void MainMenus::ShowToolMenu(const QString &tableName)
         setMenuShown(name, true);
     for (const QString &name : kWindowMenus)
         setMenuShown(name, true);
+    // Undo what the window shown before took away (setItemShown shows the pop-up's items alike).
     for (const QString &name : {Cmd::Save, Cmd::Cancel, Cmd::Import, Cmd::DlTemplate})
         setItemShown(name, true);
-    // The pop-up's import goes with the menu's: a window that hid both must
-    // not leave it hidden for the next one.
-    setPopupItemShown(Cmd::popupItem(Cmd::Import), true);
     setToolbarShown(true);
     setMenuShown(MenuName::Sys, false);
 }
@@ -430,7 +431,6 @@ void MainMenus::setEditingShown(bool shown)
 {
     for (const QString &name : kEditingNames) {
         setItemShown(name, shown);
-        setPopupItemShown(Cmd::popupItem(name), shown);
         setButtonShown(name, shown);
     }
 }

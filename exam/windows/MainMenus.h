@@ -23,6 +23,10 @@ class QToolBar;
 // the command to run: a pop-up item reports the main command of the same
 // caption.
 //
+// The menu bar decides which commands a window offers: setItemShown shows or
+// hides the pop-up item of the same command with the menu item, so the menu
+// states and each window's own adjustments hold for both.
+//
 // A name these menus do not define is an error, not a no-op: every look-up
 // and show/hide below reports it through Names::reportUnknown (fatal in tests
 // and debug builds, logged and ignored for the operator).
@@ -60,9 +64,9 @@ public:
     bool isToolbarShown() const;
 
     void setMenuShown(const QString &name, bool shown);
+    // The menu item and the pop-up item of the same command, if any.
     void setItemShown(const QString &name, bool shown);
     void setButtonShown(const QString &tag, bool shown);
-    void setPopupItemShown(const QString &name, bool shown);
     void setToolbarShown(bool shown);
 
     // Enables exactly the commands that have a handler; the others stay in

@@ -161,8 +161,6 @@ void SettingsForm::adjustMenus()
     if (m_info.presetRowsOnly) {
         for (const QString &name : {Cmd::Add, Cmd::Del, Cmd::Import, Cmd::DlTemplate})
             menus.setItemShown(name, false);
-        for (const QString &command : {Cmd::Add, Cmd::Del, Cmd::Import})
-            menus.setPopupItemShown(Cmd::popupItem(command), false);
         menus.setButtonShown(Cmd::Add, false);
         menus.setButtonShown(Cmd::Del, false);
     }

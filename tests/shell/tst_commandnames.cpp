@@ -79,7 +79,7 @@ void TstCommandNames::unknownNamesAreRefused()
     // Showing, hiding and looking up what the menus do not have.
     m.setItemShown(QStringLiteral("MarkVeiw"), true);
     m.setButtonShown(Cmd::EditAll, false); // a menu item, but no toolbar button
-    m.setPopupItemShown(Cmd::popupItem(Cmd::About), false);
+    QVERIFY(!m.isPopupItemShown(Cmd::popupItem(Cmd::About)));
     m.setMenuShown(QStringLiteral("Tool6"), true);
     QVERIFY(!m.item(QStringLiteral("Reg ")));
     QVERIFY(!m.isItemShown(QStringLiteral("save")));

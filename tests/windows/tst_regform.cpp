@@ -5,19 +5,23 @@
 
 #include "db/ColumnDefaults.h"
 #include "db/ImportAndExport.h"
+#include "db/SqlName.h"
 #include "db/SpreadsheetReader.h"
 #include "windows/BatchDialog.h"
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
+#include "grid/SettingsFormInfo.h"
 #include "windows/MarkForm.h"
 #include "windows/MarkRegForm.h"
 #include "windows/RegForm.h"
 #include "shell/RegMarkCommands.h"
 #include "shell/MainForm.h"
 #include "windows/MainMenus.h"
+#include "base/CommandNames.h"
 #include "base/Prompter.h"
 
 #include <QListWidget>
+#include <QMenu>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -257,6 +261,73 @@ private Q_SLOTS:
         QCOMPARE(s.p.calls.last().title, QStringLiteral("保存"));
         QCOMPARE(s.form->statusText(), QString());
         QCOMPARE(s.form->dataWindows().size(), 1);
+    }
+
+    // The grid's pop-up offers what the menu bar offers, whichever window is
+    // active and in whichever mode: the mark view takes away saving, undoing
+    // the changes and importing, the preset settings tables adding, removing
+    // and importing. A mark view opened first must not leave its choice behind.
+    void popupFollowsMenuBar_data()
+    {
+        QTest::addColumn<QString>("window");  // a settings table, "reg", "marks" or a mark view of either
+        QTest::addColumn<QString>("mode");    // the command run in the window first
+        QTest::addColumn<QStringList>("hidden");  // the pop-up's hidden commands
+        const QStringList rowEditing{"Add", "Del", "Clear", "Paste"};
+        const QStringList view = rowEditing + QStringList{"Import", "Save", "Cancel"};
+        QTest::newRow("mark view of registrations") << "reg view" << QString() << view;
+        QTest::newRow("mark view of marks") << "marks view" << QString() << view;
+        QTest::newRow("registrations") << "reg" << QString() << rowEditing;
+        QTest::newRow("registrations, edit all") << "reg" << "EditAll" << QStringList();
+        QTest::newRow("registrations, edit current") << "reg" << "EditCurrent" << rowEditing;
+        QTest::newRow("marks, edit all") << "marks" << "EditAll" << QStringList();
+        for (const char *table : {"Cent", "Room", "Date", "Sect", "Time"})
+            QTest::addRow("%s, edit all", table) << table << "EditAll" << QStringList();
+        for (const char *table : {"Num", "CertNum", "CertPrt"})
+            QTest::addRow("%s, edit all", table) << table << "EditAll" << QStringList{"Add", "Del", "Import"};
+        QTest::newRow("Num, view") << "Num" << "QuitEdit" << QStringList{"Add", "Del", "Clear", "Paste", "Import"};
+    }
+    void popupFollowsMenuBar()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, hidden);
+        Session s;
+        s.f.addRegs(QStringLiteral("b"), {"甲"}, {"1"});
+        BatchWindow *reg = s.open(BatchKind::Reg, QStringLiteral("b"));
+        s.form->runCommand(Cmd::MarkView);
+        QVERIFY(qobject_cast<MarkRegForm *>(s.form->activeDataWindow()));
+        if (window == u"marks" || window == u"marks view") {
+            s.open(BatchKind::Mark, QStringLiteral("b"));
+            if (window == u"marks view")
+                s.form->runCommand(Cmd::MarkView);
+        } else if (window == u"reg") {
+            s.form->activate(reg);
+        } else if (window != u"reg view") {
+            const QList<SettingsFormInfo> &all = SettingsForms::all();
+            const auto info = std::find_if(all.begin(), all.end(), [&](const SettingsFormInfo &i) {
+                return SqlName::unquoted(i.tableName) == window;
+            });
+            QVERIFY(info != all.end());
+            QVERIFY(s.form->showSettingsForm(info->kind));
+        }
+        QVERIFY(s.form->activeDataWindow()->windowTitle().contains(u"成绩视图") == window.endsWith(u" view"));
+        if (!mode.isEmpty())
+            s.form->runCommand(mode);
+
+        MainMenus &m = s.form->menus();
+        QStringList popupHidden;
+        for (QAction *a : m.PopUp1()->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QString command = a->objectName().chopped(1);
+            QCOMPARE(Cmd::popupItem(command), a->objectName());
+            QVERIFY2(m.isPopupItemShown(a->objectName()) == m.isItemShown(command), qPrintable(command));
+            if (!m.isPopupItemShown(a->objectName()))
+                popupHidden << command;
+        }
+        popupHidden.sort();
+        hidden.sort();
+        QCOMPARE(popupHidden, hidden);
     }
 
     // The backup command closes the connection for the copy and opens it again.
