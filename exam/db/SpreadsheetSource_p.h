@@ -45,3 +45,8 @@ std::unique_ptr<SpreadsheetSource> makeXlsSource(const QString &fileName);
 std::unique_ptr<SpreadsheetSource> makeCsvSource(const QString &fileName);
 // A compound (OLE) file holding an encrypted Office Open XML package.
 bool isEncryptedPackage(const QString &fileName);
+bool isEncryptedPackage(QByteArrayView file);
+// Whether a number format shows a date or time: built-in ids, or a format code
+// with date letters outside quoted text, escapes and [colour] brackets. The
+// .xlsx and .xls readers share it, so both read the same cells as dates.
+bool isDateFormat(int id, const QString &code);
