@@ -404,6 +404,60 @@ qsizetype cellRecordMinimum(quint16 type)
 
 } // namespace
 
+BiffDateKind biffDateKind(int formatId, const QString &code)
+{
+    if (!isDateFormat(formatId, code))
+        return BiffDateKind::None;
+    if (code.isEmpty()) {  // a built-in format
+        if ((formatId >= 18 && formatId <= 21) || (formatId >= 32 && formatId <= 35) || (formatId >= 45 && formatId <= 47))
+            return BiffDateKind::Time;
+        return formatId == 22 ? BiffDateKind::DateTime : BiffDateKind::Date;
+    }
+    // The letters of the first section outside quoted text, escapes and
+    // brackets; "m" stands for minutes beside hours or seconds.
+    bool date = false;
+    bool time = false;
+    bool month = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'"') {
+            const qsizetype end = code.indexOf(u'"', i + 1);
+            if (end < 0)
+                break;
+            i = end;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = code.indexOf(u']', i);
+            const QString inner = code.mid(i + 1, end - i - 1).toLower();
+            time = time || inner.startsWith(u'h') || inner.startsWith(u'm') || inner.startsWith(u's');
+            if (end < 0)
+                break;
+            i = end;
+        } else if (c == u';') {
+            break;
+        } else {
+            switch (c.toLower().unicode()) {
+            case u'y': case u'd':
+                date = true;
+                break;
+            case u'h': case u's':
+                time = true;
+                break;
+            case u'm':
+                month = true;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    date = date || (month && !time);
+    if (date && time)
+        return BiffDateKind::DateTime;
+    return time ? BiffDateKind::Time : BiffDateKind::Date;
+}
+
 QString biffRecordString(QByteArrayView stream, qsizetype recordAt)
 {
     const bool isString = u16(stream, recordAt) == kString;
@@ -522,7 +576,7 @@ void BiffBook::read(const QString &fileName, const QString &sheetName)
         }
         dateXf.reserve(xfFormats.size());
         for (int id : std::as_const(xfFormats))
-            dateXf.push_back(isDateFormat(id, formats.value(id)));
+            dateXf.push_back(biffDateKind(id, formats.value(id)));
         if (sheetAt < 0)
             return;
         sheetFound = true;

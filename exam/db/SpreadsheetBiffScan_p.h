@@ -36,12 +36,17 @@ struct BiffCellRef
     quint16 column;
 };
 
+// What a number format shows of a date: the cell reads as that part alone,
+// whatever the number holds besides.
+enum class BiffDateKind : quint8 { None, Date, Time, DateTime };
+BiffDateKind biffDateKind(int formatId, const QString &code);
+
 struct BiffBook
 {
     BiffFacts facts;
     bool sheetFound = false;
     std::vector<QString> sharedStrings;
-    std::vector<bool> dateXf;    // per XF index: its number format shows a date or time
+    std::vector<BiffDateKind> dateXf;  // per XF index: what its number format shows
     bool date1904 = false;
     std::vector<BiffCellRef> cells;  // the sheet's cells, blank ones left out
     int columns = 0;             // one past the sheet's last column with a cell

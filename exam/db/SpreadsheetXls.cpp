@@ -29,10 +29,11 @@ private:
     // A number of a cell in the XF (format) given: a date when the format shows one.
     SpreadsheetCell number(double value, quint16 xf) const
     {
-        if (xf < m_book.dateXf.size() && m_book.dateXf[xf])
-            return SpreadsheetCell::fromSerial(value, m_book.date1904);
+        if (xf < m_book.dateXf.size() && m_book.dateXf[xf] != BiffDateKind::None)
+            return dateOf(value, m_book.dateXf[xf]);
         return SpreadsheetCell::fromNumber(value);
     }
+    SpreadsheetCell dateOf(double serial, BiffDateKind kind) const;
     SpreadsheetCell cell(const BiffCellRef &ref) const;
 
     QString m_fileName;
@@ -86,6 +87,24 @@ bool XlsSource::open()
         return fail(SpreadsheetError::NoSheet, QStringLiteral("找不到名为“sheet1”的工作表"));
     m_stream = m_book.stream();
     return true;
+}
+
+// The part of the date the format shows: a date format drops the time of
+// day, a time format the day, and a format of both shows midnight too.
+SpreadsheetCell XlsSource::dateOf(double serial, BiffDateKind kind) const
+{
+    const SpreadsheetCell c = SpreadsheetCell::fromSerial(serial, m_book.date1904);
+    if (c.type() != SpreadsheetCell::Type::Date)
+        return c;  // no date this format can show
+    const QTime time = c.time().isValid() ? c.time() : QTime(0, 0);
+    switch (kind) {
+    case BiffDateKind::Date:
+        return c.date().isValid() ? SpreadsheetCell::fromDateTime(c.date(), QTime()) : c;
+    case BiffDateKind::Time:
+        return SpreadsheetCell::fromDateTime(QDate(), time);
+    default:
+        return c.date().isValid() ? SpreadsheetCell::fromDateTime(c.date(), time) : c;
+    }
 }
 
 SpreadsheetCell XlsSource::cell(const BiffCellRef &ref) const
