@@ -16,6 +16,8 @@
 #include "base/MessageTitles.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -146,6 +148,88 @@ void bindRow(Statement &insert, const QVariantList &row, QByteArray &utf8)
         at = end;
     }
 }
+
+// Binds the cells of an import's row to the first parameters, each as
+// storedValue() gives it, without a QVariant where that is plain: a text as
+// UTF-8 written into one buffer reused from row to row (it holds the texts
+// until the next row), a whole number in a text column as its digits, a
+// number in a number column as a number.
+class CellBinder
+{
+public:
+    CellBinder(Statement &insert, const QList<FieldType> &types) : m_insert(insert), m_types(types) {}
+
+    // False when cell `failed` cannot be stored, for the reason in `cause`.
+    bool bind(const SpreadsheetRow &cells, int &failed, QString &cause)
+    {
+        qsizetype room = 0;
+        for (const SpreadsheetCell &c : cells)
+            room += 64 + (c.type() == SpreadsheetCell::Type::Text ? 3 * c.text().size() : 0);
+        if (m_utf8.size() < room)
+            m_utf8.resize(room);
+        m_at = m_utf8.data();
+        m_null.resize(cells.size());
+        for (int i = 0; i < cells.size(); ++i) {
+            if (!bindCell(i, cells.at(i), m_types.value(i, FieldType::Text), cause)) {
+                failed = i;
+                return false;
+            }
+        }
+        return true;
+    }
+    bool isNull(int i) const { return m_null.at(i); }
+
+private:
+    bool bindCell(int i, const SpreadsheetCell &cell, FieldType type, QString &cause)
+    {
+        const int param = i + 1;
+        m_null[i] = cell.isEmpty();
+        if (cell.isEmpty()) {
+            m_insert.bindNull(param);
+            return true;
+        }
+        const bool number = cell.type() == SpreadsheetCell::Type::Number;
+        const double n = cell.number();
+        if (type == FieldType::Text || type == FieldType::Identifier) {
+            if (number && n == std::floor(n) && std::fabs(n) < 1e17) {  // as SpreadsheetCell::formatNumber
+                char *end = std::to_chars(m_at, m_at + 24, qint64(n)).ptr;
+                m_insert.bindTextInPlace(param, m_at, int(end - m_at));
+                m_at = end;
+            } else {
+                bindText(param, cell.text());
+            }
+            return true;
+        }
+        if (number && (type == FieldType::Integer || type == FieldType::Real)) {
+            if (n == std::floor(n) && std::fabs(n) < 9.007199254740992e15)  // as SpreadsheetCell::value
+                m_insert.bindInt(param, qint64(n));
+            else
+                m_insert.bindReal(param, n);
+            return true;
+        }
+        const QVariant v = storedValue(cell, type, &cause);
+        if (!cause.isEmpty())
+            return false;
+        if (v.typeId() == QMetaType::QString)
+            bindText(param, v.toString());
+        else
+            m_insert.bind(param, v);
+        return true;
+    }
+    void bindText(int param, const QString &text)
+    {
+        char *end = m_encoder.appendToBuffer(m_at, text);
+        m_insert.bindTextInPlace(param, m_at, int(end - m_at));
+        m_at = end;
+    }
+
+    Statement &m_insert;
+    const QList<FieldType> &m_types;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    QByteArray m_utf8;
+    char *m_at = nullptr;
+    QList<bool> m_null;
+};
 
 // A large import goes into its table faster without the per-row upkeep:
 // the table's insert triggers are left out while they have nothing to do
@@ -300,15 +384,22 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
         if (fill.numberRows)
             upkeep.leaveOutTriggers();
         const qint64 rebuildIndexesAt = std::max<qint64>(kRebuildIndexesFrom, oldRows);
-        QVariantList row(columns.size());
-        row += fill.values;
-        const qsizetype idAt = row.size();
-        row.resize(row.size() + (fill.numberRows ? 1 : 0) + (numbered ? 1 : 0));
-        const QStringList marks(row.size(), QStringLiteral("?"));
+        const qsizetype listed = columns.size();
+        const qsizetype idAt = listed + fill.values.size();
+        const qsizetype params = idAt + (fill.numberRows ? 1 : 0) + (numbered ? 1 : 0);
+        const QStringList marks(params, QStringLiteral("?"));
         Statement insert(c, QStringLiteral("insert into ") + tableName + QStringLiteral(" (") + names.join(QLatin1Char(','))
                                 + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
-        qint64 nextId = fill.nextId;
+        // The defaults are the same for every row: bound once, they stay
+        // bound from row to row.
+        for (qsizetype i = 0; i < fill.values.size(); ++i)
+            insert.bind(int(listed + i + 1), fill.values.at(i));
+        // Only a table with value rules needs the row's values as QVariants.
+        const bool checked = ValueRules::governs(SqlName::unquoted(tableName));
+        QVariantList row(checked ? listed : 0);
         QByteArray utf8;
+        CellBinder binder(insert, types);
+        qint64 nextId = fill.nextId;
         int count = 0;
         Progress progress(QStringLiteral("正在导入“%1”，已读行数").arg(shortName(fileName)));
         while (source.nextRow()) {
@@ -316,35 +407,44 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
                 result.error = QStringLiteral("已取消导入文件“%1”，没有导入任何行。").arg(shortName(fileName));
                 return result;
             }
+            insert.rewind();
             const SpreadsheetRow &cells = source.cells();
-            for (int i = 0; i < columns.size(); ++i) {
-                QString cause;
-                row[i] = storedValue(cells.at(i), types.value(i, FieldType::Text), &cause);
-                if (!cause.isEmpty()) {
-                    result.error = QStringLiteral("文件“%1”：第 %2 行 %3 列（%4）：%5")
-                                       .arg(shortName(fileName))
-                                       .arg(source.rowNumber())
-                                       .arg(source.sheetColumn(i), columns.at(i), cause);
+            QString cause;
+            int failed = -1;
+            if (checked) {
+                for (int i = 0; i < listed && cause.isEmpty(); ++i) {
+                    row[i] = storedValue(cells.at(i), types.value(i, FieldType::Text), &cause);
+                    failed = i;
+                }
+            } else {
+                binder.bind(cells, failed, cause);
+            }
+            if (!cause.isEmpty()) {
+                result.error = QStringLiteral("文件“%1”：第 %2 行 %3 列（%4）：%5")
+                                   .arg(shortName(fileName))
+                                   .arg(source.rowNumber())
+                                   .arg(source.sheetColumn(failed), columns.at(failed), cause);
+                return result;
+            }
+            if (checked) {
+                if (const QString why = refusedValue(tableName, columns, row); !why.isEmpty()) {
+                    result.error = QStringLiteral("文件“%1”：第 %2 行：%3").arg(shortName(fileName)).arg(source.rowNumber()).arg(why);
                     return result;
                 }
             }
-            if (const QString why = refusedValue(tableName, columns, row); !why.isEmpty()) {
-                result.error = QStringLiteral("文件“%1”：第 %2 行：%3").arg(shortName(fileName)).arg(source.rowNumber()).arg(why);
-                return result;
-            }
             if (upkeep.triggersOut()) {
                 for (const int i : defaultedAt)
-                    if (row.at(i).isNull())
+                    if (checked ? row.at(i).isNull() : binder.isNull(i))
                         upkeep.restoreTriggers();
             }
             if (count == rebuildIndexesAt)
                 upkeep.leaveOutIndexes();
+            if (checked)
+                bindRow(insert, row, utf8);
             if (fill.numberRows)
-                row[idAt] = nextId++;
+                insert.bindInt(int(idAt + 1), nextId++);
             if (numbered)
-                row.last() = nextNumber++;
-            insert.reset();
-            bindRow(insert, row, utf8);
+                insert.bindInt(int(params), nextNumber++);
             try {
                 insert.step();
             } catch (const DbError &e) {
