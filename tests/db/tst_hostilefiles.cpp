@@ -166,6 +166,8 @@ private Q_SLOTS:
     void failedImportChangesNothing_data();
     void failedImportChangesNothing();
     void importWarnsOfInvalidBytes();
+    void refusedRowIsNamed_data();
+    void refusedRowIsNamed();
 };
 
 void TestHostileFiles::damagedXlsRefused_data()
@@ -449,6 +451,41 @@ void TestHostileFiles::importWarnsOfInvalidBytes()
     QCOMPARE(done.warnings.size(), 1);
     QVERIFY2(done.warnings.first().contains(QStringLiteral("第 3 行 B 列")), qPrintable(done.warnings.first()));
     QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg where 报名批次名称 = '新批'")).toInt(), 2);
+}
+
+void TestHostileFiles::refusedRowIsNamed_data()
+{
+    QTest::addColumn<int>("refused");  // the data row (from 1) the table refuses
+    // Rows go in many at a time: the refused row may open, end or sit in such
+    // a batch, or come after the last full one.
+    QTest::newRow("in the first batch") << 3;
+    QTest::newRow("last of a batch") << 16;
+    QTest::newRow("first of a batch") << 17;
+    QTest::newRow("after the last full batch") << 40;
+}
+
+// A row the table refuses (here by a unique index) stops the import with a
+// message naming that row, and nothing of the file stays in the table.
+void TestHostileFiles::refusedRowIsNamed()
+{
+    QFETCH(int, refused);
+    TempDb db;
+    db.addReg({{"甲", "旧批"}});
+    db.conn.execute(QStringLiteral("create unique index Reg_身份证号 on Reg (身份证号)"));
+    QByteArray csv = QStringLiteral("身份证号,姓名\n").toUtf8();
+    for (int i = 1; i <= 41; ++i)
+        csv += QStringLiteral("%1,张%2\n").arg(i == refused ? 1 : i).arg(i).toUtf8();
+    const QString path = db.dir.filePath(QStringLiteral("reg.csv"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(csv);
+    f.close();
+    const ImportAndExport::FileImport done = ImportAndExport::importFile(
+        db.conn, QStringLiteral("Reg"), QStringLiteral("[身份证号],[姓名]"), path, QStringLiteral("序号"), QString(), QVariant());
+    QVERIFY(!done.ok());
+    const QString row = QStringLiteral("文件“reg.csv”：第 %1 行：").arg(refused + 1);
+    QVERIFY2(done.error.startsWith(row), qPrintable(done.error));
+    QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestHostileFiles)
