@@ -153,7 +153,7 @@ public:
     {
         qsizetype room = 0;
         for (const SpreadsheetCell &c : cells)
-            room += 64 + (c.type() == SpreadsheetCell::Type::Text ? 3 * c.text().size() : 0);
+            room += 64 + 3 * c.storedText().size();
         start(utf8, room);
         for (int i = 0; i < cells.size(); ++i) {
             if (!fromCell(cells.at(i), m_types.value(i, FieldType::Text), out[i], cause)) {
@@ -194,6 +194,8 @@ private:
                 out.text = m_at;
                 m_at = std::to_chars(m_at, m_at + 24, qint64(n)).ptr;
                 out.size = int(m_at - out.text);
+            } else if (cell.type() == SpreadsheetCell::Type::Text) {
+                text(cell.storedText(), out);
             } else {
                 text(cell.text(), out);
             }
@@ -586,7 +588,9 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
                         }
                     }
                 }
-                if (count == rebuildIndexesAt)
+                // When the sheet tells how many rows will come, indexes to be
+                // built anew are left out from the first row.
+                if (count == (source.lastRow() > rebuildIndexesAt ? 0 : rebuildIndexesAt))
                     upkeep.leaveOutIndexes();
                 if (fill.numberRows)
                     bound[idAt] = Bound{Bound::Int, 0, nextId++};

@@ -60,6 +60,11 @@ QStringList SpreadsheetReader::warnings() const
     return out;
 }
 
+int SpreadsheetReader::lastRow() const
+{
+    return m_source ? m_source->lastRow() : -1;
+}
+
 bool SpreadsheetReader::takeSourceError()
 {
     if (m_source->error() == SpreadsheetError::None)

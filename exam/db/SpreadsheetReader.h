@@ -57,6 +57,9 @@ public:
     bool readRow(SpreadsheetRow &row);
     // The sheet's row number (from 1) of the row last read.
     int rowNumber() const { return m_rowNumber; }
+    // The sheet's last row number when known after open() (.xls), else -1:
+    // a hint of how many rows will come.
+    int lastRow() const;
 
     SpreadsheetError error() const { return m_error; }
     // "文件“name.xls”：<cause>", in the operator's language.

@@ -19,6 +19,9 @@ public:
     // Fills `cells` (cleared first; trailing cells may be missing) and the
     // sheet's row number (from 1). False at the end or on an error.
     virtual bool nextRow(int &rowNumber, SpreadsheetRow &cells) = 0;
+    // The sheet's last row number, when the format tells it before the rows
+    // are read; -1 when not.
+    virtual int lastRow() const { return -1; }
 
     SpreadsheetError error() const { return m_error; }
     QString cause() const { return m_cause; }

@@ -24,6 +24,7 @@ public:
 
     bool open() override;
     bool nextRow(int &rowNumber, SpreadsheetRow &cells) override;
+    int lastRow() const override { return m_book.cells.empty() ? 0 : m_book.cells.back().row + 1; }
 
 private:
     // A number of a cell in the XF (format) given: a date when the format shows one.
