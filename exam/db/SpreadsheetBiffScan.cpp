@@ -223,7 +223,13 @@ bool Compound::stream(const QString &name1, const QString &name2, qsizetype &at,
 class Records
 {
 public:
-    explicit Records(QList<QByteArrayView> bodies) : m_bodies(std::move(bodies)) {}
+    // `bodies` outlive the reader; it starts at `position`.
+    explicit Records(const QList<QByteArrayView> &bodies, quint32 position = 0)
+        : m_bodies(bodies), m_body(position >> 16), m_at(position & 0xFFFF)
+    {
+    }
+    // Where the reader is, for a reader to start there later.
+    quint32 position() const { return quint32(m_body) << 16 | quint32(m_at); }
 
     bool atEnd() const
     {
@@ -311,7 +317,7 @@ private:
         return v;
     }
 
-    QList<QByteArrayView> m_bodies;
+    const QList<QByteArrayView> &m_bodies;
     qsizetype m_body = 0;
     qsizetype m_at = 0;
 };
@@ -322,7 +328,7 @@ private:
 QString plainString(QList<QByteArrayView> bodies, qsizetype at, bool shortLength, bool decode = true)
 {
     const bool canContinue = bodies.size() > 1;
-    Records r(std::move(bodies));
+    Records r(bodies);
     r.skip(at);
     const quint32 count = shortLength ? r.u8() : r.u16();
     const quint8 flags = r.u8();
@@ -333,14 +339,33 @@ QString plainString(QList<QByteArrayView> bodies, qsizetype at, bool shortLength
     return out;
 }
 
-// The shared string table: as many strings as it says it has, each inside
-// the SST record and its CONTINUE records.
-std::vector<QString> sharedStrings(const QList<QByteArrayView> &bodies)
+// A string of the shared string table: its length, flags, the counts of its
+// runs and phonetic data, its characters (decoded into `out` when given),
+// then its runs and phonetic data.
+void sharedString(Records &r, QString *out)
 {
+    const quint16 count = r.u16();
+    const quint8 flags = r.u8();
+    if (flags & ~0x0D)
+        damaged(QStringLiteral("文字编码无效"));
+    const quint16 runs = flags & 0x08 ? r.u16() : 0;
+    const quint32 phonetic = flags & 0x04 ? r.u32() : 0;
+    r.characters(count, flags & 1, true, out);
+    r.skip(qsizetype(runs) * 4);
+    r.skip(phonetic);
+}
+
+// The shared string table: as many strings as it says it has, each inside
+// the SST record and its CONTINUE records. Returns where each starts; they
+// are decoded when a cell shows them.
+std::vector<quint32> sharedStrings(const QList<QByteArrayView> &bodies)
+{
+    if (bodies.size() > 0xFFFF)
+        damaged(QStringLiteral("共享文字表不完整"));
     Records r(bodies);
     r.skip(4);  // total uses
     const quint32 unique = r.u32();
-    std::vector<QString> out;
+    std::vector<quint32> out;
     // Each string takes three bytes at least: the count is no reason to
     // reserve more than the records can hold.
     qsizetype bytes = 0;
@@ -350,21 +375,12 @@ std::vector<QString> sharedStrings(const QList<QByteArrayView> &bodies)
     for (quint32 i = 0; i < unique; ++i) {
         if (r.atEnd())
             damaged(QStringLiteral("共享文字表不完整"));
-        const quint16 count = r.u16();
-        const quint8 flags = r.u8();
-        if (flags & ~0x0D)
-            damaged(QStringLiteral("文字编码无效"));
-        const quint16 runs = flags & 0x08 ? r.u16() : 0;
-        const quint32 phonetic = flags & 0x04 ? r.u32() : 0;
-        out.emplace_back();
-        r.characters(count, flags & 1, true, &out.back());
-        r.skip(qsizetype(runs) * 4);
-        r.skip(phonetic);
+        out.push_back(r.position());
+        sharedString(r, nullptr);
     }
     return out;
 }
 
-// The bodies of the record at `at` and of the CONTINUE records after it.
 // The record at `at` lies inside `book`; those after it are checked here.
 QList<QByteArrayView> withContinues(QByteArrayView book, qsizetype at)
 {
@@ -458,6 +474,18 @@ BiffDateKind biffDateKind(int formatId, const QString &code)
     return time ? BiffDateKind::Time : BiffDateKind::Date;
 }
 
+QString BiffBook::sharedString(quint32 i) const
+{
+    QString out;
+    try {
+        Records r(m_sst, sharedStrings.at(i));
+        ::sharedString(r, &out);
+    } catch (const Damage &) {
+        // checked when the book was read
+    }
+    return out;
+}
+
 QString biffRecordString(QByteArrayView stream, qsizetype recordAt)
 {
     const bool isString = u16(stream, recordAt) == kString;
@@ -532,7 +560,8 @@ void BiffBook::read(const QString &fileName, const QString &sheetName)
                     sheetAt = u32(body, 0);
                 break;
             case kSst:
-                sharedStrings = ::sharedStrings(withContinues(book, at));
+                m_sst = withContinues(book, at);
+                sharedStrings = ::sharedStrings(m_sst);
                 break;
             case kFormat:
                 if (len < 5)
@@ -585,6 +614,9 @@ void BiffBook::read(const QString &fileName, const QString &sheetName)
         // BOF and EOF, and records of their own that look like cells.
         int depth = 0;
         bool ordered = true;
+        // Room for as many cells as the stream can hold (six bytes each at
+        // least): pages of it that stay unused cost no memory.
+        cells.reserve(std::min<size_t>(size_t(book.size()) / 6, size_t(kMaxRows) * kMaxColumns));
         for (qsizetype at = sheetAt; at + 4 <= book.size();) {
             const quint16 type = u16(book, at);
             const quint16 len = u16(book, at + 2);

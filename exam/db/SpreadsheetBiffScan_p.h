@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -45,7 +46,7 @@ struct BiffBook
 {
     BiffFacts facts;
     bool sheetFound = false;
-    std::vector<QString> sharedStrings;
+    std::vector<quint32> sharedStrings;  // where each shared string starts
     std::vector<BiffDateKind> dateXf;  // per XF index: what its number format shows
     bool date1904 = false;
     std::vector<BiffCellRef> cells;  // the sheet's cells, blank ones left out
@@ -56,6 +57,9 @@ struct BiffBook
         return m_copy.isNull() ? QByteArrayView(m_file).sliced(m_streamAt, m_streamSize) : QByteArrayView(m_copy);
     }
 
+    // Shared string i (i < sharedStrings.size()).
+    QString sharedString(quint32 i) const;
+
     // Reads the workbook, its shared strings and formats, and finds the sheet
     // named `sheetName` (letter case ignored). Problems land in facts.
     void read(const QString &fileName, const QString &sheetName);
@@ -63,6 +67,7 @@ struct BiffBook
 private:
     QByteArray m_file;
     QByteArray m_copy;  // the stream when its sectors are not one run of the file
+    QList<QByteArrayView> m_sst;  // the SST record and its CONTINUE records
     qsizetype m_streamAt = 0;
     qsizetype m_streamSize = 0;
 };

@@ -35,7 +35,27 @@ private:
         return SpreadsheetCell::fromNumber(value);
     }
     SpreadsheetCell dateOf(double serial, BiffDateKind kind) const;
-    SpreadsheetCell cell(const BiffCellRef &ref) const;
+    SpreadsheetCell cell(const BiffCellRef &ref);
+    // The shared strings are decoded as cells show them. Those that repeat
+    // (places, sexes, common names) are decoded once and then shared by
+    // their cells; a slot per string index keeps the latest string there,
+    // its room fixed whatever the file.
+    const QString &sharedString(quint32 i)
+    {
+        Slot &slot = m_shared[i & (kSlots - 1)];
+        if (slot.index != i) {
+            slot.index = i;
+            slot.text = m_book.sharedString(i);
+        }
+        return slot.text;
+    }
+    struct Slot
+    {
+        quint32 index = 0xFFFFFFFF;
+        QString text;
+    };
+    static constexpr quint32 kSlots = 4096;
+    std::vector<Slot> m_shared = std::vector<Slot>(kSlots);
 
     QString m_fileName;
     BiffBook m_book;
@@ -108,13 +128,13 @@ SpreadsheetCell XlsSource::dateOf(double serial, BiffDateKind kind) const
     }
 }
 
-SpreadsheetCell XlsSource::cell(const BiffCellRef &ref) const
+SpreadsheetCell XlsSource::cell(const BiffCellRef &ref)
 {
     const qsizetype at = ref.at;
     const QByteArrayView body = m_stream.sliced(at + 4, biffU16(m_stream, at + 2));
     switch (biffU16(m_stream, at)) {
     case 0x00FD:  // LABELSST
-        return SpreadsheetCell::fromText(m_book.sharedStrings[biffU32(body, 6)]);
+        return SpreadsheetCell::fromText(sharedString(biffU32(body, 6)));
     case 0x027E:  // RK
         return number(rkValue(biffU32(body, 6)), biffU16(body, 4));
     case 0x00BD: {  // MULRK
