@@ -477,6 +477,8 @@ BiffDateKind biffDateKind(int formatId, const QString &code)
 QString BiffBook::sharedString(quint32 i) const
 {
     QString out;
+    if (i >= sharedStrings.size())
+        return out;  // a later table shorter than the first that the cells were checked against
     try {
         Records r(m_sst, sharedStrings.at(i));
         ::sharedString(r, &out);

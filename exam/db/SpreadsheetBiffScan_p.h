@@ -57,7 +57,7 @@ struct BiffBook
         return m_copy.isNull() ? QByteArrayView(m_file).sliced(m_streamAt, m_streamSize) : QByteArrayView(m_copy);
     }
 
-    // Shared string i (i < sharedStrings.size()).
+    // Shared string i; empty when there is none.
     QString sharedString(quint32 i) const;
 
     // Reads the workbook, its shared strings and formats, and finds the sheet

@@ -211,13 +211,25 @@ void TestHostileFiles::damagedXlsRefused_data()
         << Patch([](QByteArray &f) { put32(f, record(f, 0x00FC) + 4 + 4, 0x7FFFFFFF); }) << "共享文字表不完整" << qint64(0);
     QTest::newRow("cell names a shared string that is not there")
         << Patch([](QByteArray &f) { put32(f, record(f, 0x00FD) + 4 + 6, 9999); }) << "不存在的文字" << qint64(0);
+    QTest::newRow("cell past the last column")
+        << Patch([](QByteArray &f) { put16(f, record(f, 0x00FD) + 4 + 2, 300); }) << "行列范围" << qint64(0);
+    // The stream's first two sectors swapped, and its chain with them: read
+    // through the chain, not as one run of the file.
+    QTest::newRow("stream in scattered sectors") << Patch([](QByteArray &f) {
+        const QByteArray first = f.mid(2 * 512, 512);
+        f.replace(2 * 512, 512, f.mid(3 * 512, 512));
+        f.replace(3 * 512, 512, first);
+        put32(f, (directorySector(f) + 1) * 512 + 128 + 116, 2);
+        put32(f, fatEntry(2), 1);
+        put32(f, fatEntry(1), 3);
+    }) << QString() << qint64(0);
     QTest::newRow("sheet of four billion rows")
         << Patch([](QByteArray &f) { put32(f, record(f, 0x0200) + 4 + 4, 0xFFFFFFFF); }) << "行列范围" << qint64(0);
 }
 
 // Loops and runaway lengths once made an import grow past 4 GB, and strings
 // past their record were read past the buffer; every such file is refused
-// before FreeXL sees it.
+// before a cell is read.
 void TestHostileFiles::damagedXlsRefused()
 {
     QFETCH(Patch, patch);
