@@ -128,7 +128,9 @@ Opener &opener()
 }
 
 // A value of an import's row as it is bound: null, a number, or text as
-// UTF-8 held in the buffer of the row's place in the batch.
+// UTF-8 held in the pieces of buffer of the row's place in the batch.
+using Pieces = std::vector<QByteArray>;
+
 struct Bound
 {
     enum Kind : quint8 { Null, Int, Real, Text };
@@ -143,18 +145,17 @@ struct Bound
 // the QVariants of a checked row, without a QVariant where that is plain: a
 // text is written as UTF-8 into the row's buffer, a whole number in a text
 // column becomes its digits, a number in a number column stays a number.
+// The buffer is pieces reused from row to row; a text that does not fit
+// goes into a new piece, so the texts written before stay where they are.
 class RowValues
 {
 public:
     explicit RowValues(const QList<FieldType> &types) : m_types(types) {}
 
     // False when cell `failed` cannot be stored, for the reason in `cause`.
-    bool fromCells(const SpreadsheetRow &cells, Bound *out, QByteArray &utf8, int &failed, QString &cause)
+    bool fromCells(const SpreadsheetRow &cells, Bound *out, Pieces &utf8, int &failed, QString &cause)
     {
-        qsizetype room = 0;
-        for (const SpreadsheetCell &c : cells)
-            room += 64 + 3 * c.storedText().size();
-        start(utf8, room);
+        start(utf8);
         for (int i = 0; i < cells.size(); ++i) {
             if (!fromCell(cells.at(i), m_types.value(i, FieldType::Text), out[i], cause)) {
                 failed = i;
@@ -163,22 +164,32 @@ public:
         }
         return true;
     }
-    void fromVariants(const QVariantList &row, Bound *out, QByteArray &utf8)
+    void fromVariants(const QVariantList &row, Bound *out, Pieces &utf8)
     {
-        qsizetype room = 0;
-        for (const QVariant &v : row)
-            room += 64 + (v.typeId() == QMetaType::QString ? 3 * static_cast<const QString *>(v.constData())->size() : 0);
-        start(utf8, room);
+        start(utf8);
         for (int i = 0; i < row.size(); ++i)
             fromVariant(row.at(i), out[i]);
     }
 
 private:
-    void start(QByteArray &utf8, qsizetype room)
+    void start(Pieces &pieces)
     {
-        if (utf8.size() < room)
-            utf8.resize(room);
-        m_at = utf8.data();
+        m_pieces = &pieces;
+        pieces.resize(1);
+        if (pieces.front().isEmpty())
+            pieces.front() = QByteArray(kPiece, Qt::Uninitialized);
+        m_at = pieces.front().data();
+        m_end = m_at + pieces.front().size();
+    }
+    // Where `bytes` more bytes can be written.
+    char *room(qsizetype bytes)
+    {
+        if (m_end - m_at < bytes) {
+            m_pieces->emplace_back(qMax(bytes, kPiece), Qt::Uninitialized);
+            m_at = m_pieces->back().data();
+            m_end = m_at + m_pieces->back().size();
+        }
+        return m_at;
     }
     bool fromCell(const SpreadsheetCell &cell, FieldType type, Bound &out, QString &cause)
     {
@@ -191,7 +202,7 @@ private:
         if (type == FieldType::Text || type == FieldType::Identifier) {
             if (number && n == std::floor(n) && std::fabs(n) < 1e17) {  // as SpreadsheetCell::formatNumber
                 out.kind = Bound::Text;
-                out.text = m_at;
+                out.text = room(24);
                 m_at = std::to_chars(m_at, m_at + 24, qint64(n)).ptr;
                 out.size = int(m_at - out.text);
             } else if (cell.type() == SpreadsheetCell::Type::Text) {
@@ -239,14 +250,17 @@ private:
     void text(const QString &t, Bound &out)
     {
         out.kind = Bound::Text;
-        out.text = m_at;
+        out.text = room(3 * t.size());
         m_at = m_encoder.appendToBuffer(m_at, t);
         out.size = int(m_at - out.text);
     }
 
+    static constexpr qsizetype kPiece = 4096;
     const QList<FieldType> &m_types;
     QStringEncoder m_encoder{QStringEncoder::Utf8};
+    Pieces *m_pieces = nullptr;
     char *m_at = nullptr;
+    char *m_end = nullptr;
 };
 
 // The error of an import's row and the row's number.
@@ -284,7 +298,7 @@ public:
 
     // Where the next row's values go, and the buffer for its texts.
     Bound *values() { return &m_values[size_t(m_pending) * m_params]; }
-    QByteArray &texts() { return m_texts[m_pending]; }
+    Pieces &texts() { return m_texts[m_pending]; }
 
     // Adds the row whose values were written; throws RowError.
     void add(int rowNumber)
@@ -373,7 +387,7 @@ private:
     Statement m_batch;
     int m_params;
     std::vector<Bound> m_values;  // kBatch rows of m_params values
-    std::vector<QByteArray> m_texts;
+    std::vector<Pieces> m_texts;
     std::vector<int> m_rowNumbers;
     int m_sharedAt;
     int m_sharedEnd;

@@ -168,6 +168,7 @@ private Q_SLOTS:
     void importWarnsOfInvalidBytes();
     void refusedRowIsNamed_data();
     void refusedRowIsNamed();
+    void longValuesStayWhole();
 };
 
 void TestHostileFiles::damagedXlsRefused_data()
@@ -498,6 +499,41 @@ void TestHostileFiles::refusedRowIsNamed()
     const QString row = QStringLiteral("文件“reg.csv”：第 %1 行：").arg(refused + 1);
     QVERIFY2(done.error.startsWith(row), qPrintable(done.error));
     QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg")).toInt(), 1);
+}
+
+// Values whose text outgrows the room a row's texts usually take: numbers
+// of 301 digits in text columns, a long text; each is stored whole.
+void TestHostileFiles::longValuesStayWhole()
+{
+    TempDb db;
+    const QStringList columns{"身份证号", "性别", "考点名称", "考点地址", "座位号", "姓名"};
+    const QString name = QString(3000, QChar(u'张'));
+    QByteArray header;
+    for (int c = 0; c < columns.size(); ++c)
+        header += QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(QChar(u'A' + c)).arg(columns.at(c)).toUtf8();
+    QByteArray rows;
+    for (int r = 2; r <= 40; ++r) {
+        rows += "<row r=\"" + QByteArray::number(r) + "\">";
+        for (int c = 0; c < 5; ++c)
+            rows += "<c><v>1e300</v></c>";
+        rows += "<c t=\"inlineStr\"><is><t>" + name.toUtf8() + "</t></is></c></row>";
+    }
+    const QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                             "<row r=\"1\">" + header + "</row>" + rows + "</sheetData></worksheet>";
+    const QString path = db.dir.filePath(QStringLiteral("long.xlsx"));
+    QVERIFY(writeXlsx(path, sheet));
+    const ImportAndExport::FileImport done = ImportAndExport::importFile(
+        db.conn, QStringLiteral("Reg"), QStringLiteral("[身份证号],[性别],[考点名称],[考点地址],[座位号],[姓名]"), path,
+        QString(), QString(), QVariant());
+    QVERIFY2(done.ok(), qPrintable(done.error));
+    QCOMPARE(done.rows, 39);
+    const QString digits = SpreadsheetCell::formatNumber(1e300);
+    QCOMPARE(digits.size(), 301);
+    QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg where 身份证号 = ?1 and 性别 = ?1 and 考点名称 = ?1 "
+                                           "and 考点地址 = ?1 and 座位号 = ?1 and 姓名 = ?2"),
+                            {digits, name})
+                 .toInt(),
+             39);
 }
 
 QTEST_GUILESS_MAIN(TestHostileFiles)
