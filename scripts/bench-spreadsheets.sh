@@ -29,9 +29,11 @@ fi
 cmake --build "$BUILD" --target bench_spreadsheet -- -j2 >/dev/null
 BENCH="$BUILD/bin/bench_spreadsheet"
 # The command line's import, when it builds: the whole road into Data.KVO.
+# (grep reads all the help: "grep -q" would stop early, and under pipefail the
+# help's broken pipe would leave the command line out.)
 CLI=""
 if cmake --build "$BUILD" --target kvo-cli -- -j2 >/dev/null 2>&1 \
-   && "$BUILD/bin/kvo-cli" --help 2>/dev/null | grep -q " import TABLE"; then
+   && "$BUILD/bin/kvo-cli" --help 2>/dev/null | grep " import TABLE" >/dev/null; then
   CLI="$BUILD/bin/kvo-cli"
 fi
 

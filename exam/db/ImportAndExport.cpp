@@ -16,6 +16,8 @@
 #include "base/MessageTitles.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -27,6 +29,8 @@
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 namespace ImportAndExport {
 
@@ -123,29 +127,272 @@ Opener &opener()
     return o;
 }
 
-// Binds an import's row: its texts (most of its values) as UTF-8 written into
-// one buffer reused from row to row, which holds them until the next row.
-void bindRow(Statement &insert, const QVariantList &row, QByteArray &utf8)
+// A value of an import's row as it is bound: null, a number, or text as
+// UTF-8 held in the pieces of buffer of the row's place in the batch.
+using Pieces = std::vector<QByteArray>;
+
+struct Bound
 {
-    qsizetype room = 0;
-    for (const QVariant &v : row)
-        if (v.typeId() == QMetaType::QString)
-            room += 3 * static_cast<const QString *>(v.constData())->size();
-    if (utf8.size() < room)
-        utf8.resize(room);
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    char *at = utf8.data();
-    for (int i = 0; i < row.size(); ++i) {
-        const QVariant &v = row.at(i);
-        if (v.typeId() != QMetaType::QString || v.isNull()) {
-            insert.bind(i + 1, v);
-            continue;
+    enum Kind : quint8 { Null, Int, Real, Text };
+    Kind kind = Null;
+    int size = 0;
+    qint64 integer = 0;
+    double real = 0;
+    const char *text = nullptr;
+};
+
+// The values of one row as storedValue() gives them, from its cells or from
+// the QVariants of a checked row, without a QVariant where that is plain: a
+// text is written as UTF-8 into the row's buffer, a whole number in a text
+// column becomes its digits, a number in a number column stays a number.
+// The buffer is pieces reused from row to row; a text that does not fit
+// goes into a new piece, so the texts written before stay where they are.
+class RowValues
+{
+public:
+    explicit RowValues(const QList<FieldType> &types) : m_types(types) {}
+
+    // False when cell `failed` cannot be stored, for the reason in `cause`.
+    bool fromCells(const SpreadsheetRow &cells, Bound *out, Pieces &utf8, int &failed, QString &cause)
+    {
+        start(utf8);
+        for (int i = 0; i < cells.size(); ++i) {
+            if (!fromCell(cells.at(i), m_types.value(i, FieldType::Text), out[i], cause)) {
+                failed = i;
+                return false;
+            }
         }
-        char *end = encoder.appendToBuffer(at, *static_cast<const QString *>(v.constData()));
-        insert.bindTextInPlace(i + 1, at, int(end - at));
-        at = end;
+        return true;
     }
-}
+    void fromVariants(const QVariantList &row, Bound *out, Pieces &utf8)
+    {
+        start(utf8);
+        for (int i = 0; i < row.size(); ++i)
+            fromVariant(row.at(i), out[i]);
+    }
+
+private:
+    void start(Pieces &pieces)
+    {
+        m_pieces = &pieces;
+        pieces.resize(1);
+        if (pieces.front().isEmpty())
+            pieces.front() = QByteArray(kPiece, Qt::Uninitialized);
+        m_at = pieces.front().data();
+        m_end = m_at + pieces.front().size();
+    }
+    // Where `bytes` more bytes can be written.
+    char *room(qsizetype bytes)
+    {
+        if (m_end - m_at < bytes) {
+            m_pieces->emplace_back(qMax(bytes, kPiece), Qt::Uninitialized);
+            m_at = m_pieces->back().data();
+            m_end = m_at + m_pieces->back().size();
+        }
+        return m_at;
+    }
+    bool fromCell(const SpreadsheetCell &cell, FieldType type, Bound &out, QString &cause)
+    {
+        if (cell.isEmpty()) {
+            out.kind = Bound::Null;
+            return true;
+        }
+        const bool number = cell.type() == SpreadsheetCell::Type::Number;
+        const double n = cell.number();
+        if (type == FieldType::Text || type == FieldType::Identifier) {
+            if (number && n == std::floor(n) && std::fabs(n) < 1e17) {  // as SpreadsheetCell::formatNumber
+                out.kind = Bound::Text;
+                out.text = room(24);
+                m_at = std::to_chars(m_at, m_at + 24, qint64(n)).ptr;
+                out.size = int(m_at - out.text);
+            } else if (cell.type() == SpreadsheetCell::Type::Text) {
+                text(cell.storedText(), out);
+            } else {
+                text(cell.text(), out);
+            }
+            return true;
+        }
+        if (number && (type == FieldType::Integer || type == FieldType::Real)) {
+            wholeOrReal(n, out);
+            return true;
+        }
+        const QVariant v = storedValue(cell, type, &cause);
+        if (!cause.isEmpty())
+            return false;
+        fromVariant(v, out);
+        return true;
+    }
+    void fromVariant(const QVariant &v, Bound &out)
+    {
+        if (v.isNull()) {
+            out.kind = Bound::Null;
+        } else if (v.typeId() == QMetaType::Double) {
+            out.kind = Bound::Real;
+            out.real = v.toDouble();
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            out.kind = Bound::Int;
+            out.integer = v.toLongLong();
+        } else {
+            text(v.toString(), out);
+        }
+    }
+    // As SpreadsheetCell::value(): whole numbers as integers.
+    static void wholeOrReal(double n, Bound &out)
+    {
+        if (n == std::floor(n) && std::fabs(n) < 9.007199254740992e15) {
+            out.kind = Bound::Int;
+            out.integer = qint64(n);
+        } else {
+            out.kind = Bound::Real;
+            out.real = n;
+        }
+    }
+    void text(const QString &t, Bound &out)
+    {
+        out.kind = Bound::Text;
+        out.text = room(3 * t.size());
+        m_at = m_encoder.appendToBuffer(m_at, t);
+        out.size = int(m_at - out.text);
+    }
+
+    static constexpr qsizetype kPiece = 4096;
+    const QList<FieldType> &m_types;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    Pieces *m_pieces = nullptr;
+    char *m_at = nullptr;
+    char *m_end = nullptr;
+};
+
+// The error of an import's row and the row's number.
+struct RowError
+{
+    int rowNumber;
+    DbError error;
+};
+
+// Inserts an import's rows a batch at a time, with one statement of many
+// rows: SQLite then spends far less on each row than with a statement a row.
+// The values all rows share (the table's defaults) are bound once. A batch
+// that fails, which SQLite undoes whole, is inserted again row by row, so the
+// error names the row that caused it.
+class RowInserter
+{
+public:
+    static constexpr int kBatch = 16;
+
+    // `head` is "insert into T (columns) values "; the row's values from
+    // `sharedAt` on are `shared`.
+    // A server undoes its whole transaction on an error, so a batch failed
+    // there cannot be tried again row by row: rows go one at a time.
+    RowInserter(Connection &c, const QString &head, int params, const QVariantList &shared, int sharedAt)
+        : m_db(c.server() ? nullptr : c.handle()), m_size(m_db ? kBatch : 1), m_single(c, head + marks(params, 1)),
+          m_batch(c, head + marks(params, m_size)), m_params(params), m_values(size_t(m_size) * params),
+          m_texts(m_size), m_rowNumbers(m_size), m_sharedAt(sharedAt), m_sharedEnd(sharedAt + int(shared.size()))
+    {
+        for (int i = 0; i < shared.size(); ++i) {
+            m_single.bind(sharedAt + i + 1, shared.at(i));
+            for (int row = 0; row < m_size; ++row)
+                m_batch.bind(row * params + sharedAt + i + 1, shared.at(i));
+        }
+    }
+
+    // Where the next row's values go, and the buffer for its texts.
+    Bound *values() { return &m_values[size_t(m_pending) * m_params]; }
+    Pieces &texts() { return m_texts[m_pending]; }
+
+    // Adds the row whose values were written; throws RowError.
+    void add(int rowNumber)
+    {
+        m_rowNumbers[m_pending] = rowNumber;
+        if (++m_pending < m_size)
+            return;
+        if (m_size == 1) {
+            flush();
+            return;
+        }
+        m_batch.rewind();
+        for (int row = 0; row < m_size; ++row)
+            bind(m_batch, row, row * m_params);
+        try {
+            m_batch.step();
+        } catch (const DbError &e) {
+            // SQLite undid the batch alone, unless the fault (a full disk, an
+            // I/O error) made it undo the whole transaction: nothing to try again.
+            if (sqlite3_get_autocommit(m_db))
+                throw RowError{m_rowNumbers[0], e};
+            flush();  // names the row
+        }
+        m_pending = 0;
+    }
+    // Inserts the rows added so far before the one whose values are being
+    // written, which keeps them; throws RowError.
+    void flushBeforeNext()
+    {
+        const int next = m_pending;
+        flush();
+        if (next > 0) {
+            std::copy_n(&m_values[size_t(next) * m_params], m_params, m_values.begin());
+            std::swap(m_texts[next], m_texts[0]);  // the texts stay where they are
+        }
+    }
+    // Inserts the rows added and not yet inserted; throws RowError.
+    void flush()
+    {
+        const int pending = m_pending;
+        m_pending = 0;
+        for (int row = 0; row < pending; ++row) {
+            m_single.rewind();
+            bind(m_single, row, 0);
+            try {
+                m_single.step();
+            } catch (const DbError &e) {
+                throw RowError{m_rowNumbers[row], e};
+            }
+        }
+    }
+
+private:
+    static QString marks(int params, int rows)
+    {
+        const QString row = QLatin1Char('(') + QStringList(params, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        return QStringList(rows, row).join(QLatin1Char(','));
+    }
+    // Binds the row's values but the shared ones, bound once.
+    void bind(Statement &s, int row, int first)
+    {
+        const Bound *v = &m_values[size_t(row) * m_params];
+        for (int i = 0; i < m_params; ++i) {
+            if (i >= m_sharedAt && i < m_sharedEnd)
+                continue;
+            switch (v[i].kind) {
+            case Bound::Null:
+                s.bindNull(first + i + 1);
+                break;
+            case Bound::Int:
+                s.bindInt(first + i + 1, v[i].integer);
+                break;
+            case Bound::Real:
+                s.bindReal(first + i + 1, v[i].real);
+                break;
+            case Bound::Text:
+                s.bindTextInPlace(first + i + 1, v[i].text, v[i].size);
+                break;
+            }
+        }
+    }
+
+    sqlite3 *m_db;
+    int m_size;  // rows a batch
+    Statement m_single;
+    Statement m_batch;
+    int m_params;
+    std::vector<Bound> m_values;  // kBatch rows of m_params values
+    std::vector<Pieces> m_texts;
+    std::vector<int> m_rowNumbers;
+    int m_sharedAt;
+    int m_sharedEnd;
+    int m_pending = 0;
+};
 
 // A large import goes into its table faster without the per-row upkeep:
 // the table's insert triggers are left out while they have nothing to do
@@ -300,61 +547,76 @@ FileImport importFile(Connection &c, const QString &tableName, const QString &fi
         if (fill.numberRows)
             upkeep.leaveOutTriggers();
         const qint64 rebuildIndexesAt = std::max<qint64>(kRebuildIndexesFrom, oldRows);
-        QVariantList row(columns.size());
-        row += fill.values;
-        const qsizetype idAt = row.size();
-        row.resize(row.size() + (fill.numberRows ? 1 : 0) + (numbered ? 1 : 0));
-        const QStringList marks(row.size(), QStringLiteral("?"));
-        Statement insert(c, QStringLiteral("insert into ") + tableName + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                                + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        const qsizetype listed = columns.size();
+        const qsizetype sharedAt = listed;
+        const qsizetype idAt = listed + fill.values.size();
+        const qsizetype params = idAt + (fill.numberRows ? 1 : 0) + (numbered ? 1 : 0);
+        RowInserter inserter(c, QStringLiteral("insert into ") + tableName + QStringLiteral(" (") + names.join(QLatin1Char(','))
+                                    + QStringLiteral(") values "),
+                             int(params), fill.values, int(sharedAt));
+        RowValues values(types);
+        // Only a table with value rules needs the row's values as QVariants.
+        const bool checked = ValueRules::governs(SqlName::unquoted(tableName));
+        QVariantList row(checked ? listed : 0);
         qint64 nextId = fill.nextId;
-        QByteArray utf8;
         int count = 0;
         Progress progress(QStringLiteral("正在导入“%1”，已读行数").arg(shortName(fileName)));
-        while (source.nextRow()) {
-            if (!progress.step(count)) {
-                result.error = QStringLiteral("已取消导入文件“%1”，没有导入任何行。").arg(shortName(fileName));
-                return result;
-            }
-            const SpreadsheetRow &cells = source.cells();
-            for (int i = 0; i < columns.size(); ++i) {
+        try {
+            while (source.nextRow()) {
+                if (!progress.step(count)) {
+                    result.error = QStringLiteral("已取消导入文件“%1”，没有导入任何行。").arg(shortName(fileName));
+                    return result;
+                }
+                const SpreadsheetRow &cells = source.cells();
+                Bound *bound = inserter.values();
                 QString cause;
-                row[i] = storedValue(cells.at(i), types.value(i, FieldType::Text), &cause);
+                int failed = -1;
+                if (checked) {
+                    for (int i = 0; i < listed && cause.isEmpty(); ++i) {
+                        row[i] = storedValue(cells.at(i), types.value(i, FieldType::Text), &cause);
+                        failed = i;
+                    }
+                } else {
+                    values.fromCells(cells, bound, inserter.texts(), failed, cause);
+                }
                 if (!cause.isEmpty()) {
                     result.error = QStringLiteral("文件“%1”：第 %2 行 %3 列（%4）：%5")
                                        .arg(shortName(fileName))
                                        .arg(source.rowNumber())
-                                       .arg(source.sheetColumn(i), columns.at(i), cause);
+                                       .arg(source.sheetColumn(failed), columns.at(failed), cause);
                     return result;
                 }
+                if (checked) {
+                    if (const QString why = refusedValue(tableName, columns, row); !why.isEmpty()) {
+                        result.error = QStringLiteral("文件“%1”：第 %2 行：%3").arg(shortName(fileName)).arg(source.rowNumber()).arg(why);
+                        return result;
+                    }
+                    values.fromVariants(row, bound, inserter.texts());
+                }
+                if (upkeep.triggersOut()) {
+                    for (const int i : defaultedAt) {
+                        if (bound[i].kind == Bound::Null) {
+                            inserter.flushBeforeNext();  // the rows before go in as they would have
+                            bound = inserter.values();
+                            upkeep.restoreTriggers();
+                        }
+                    }
+                }
+                // When the sheet tells how many rows will come, indexes to be
+                // built anew are left out from the first row.
+                if (count == (source.lastRow() > rebuildIndexesAt ? 0 : rebuildIndexesAt))
+                    upkeep.leaveOutIndexes();
+                if (fill.numberRows)
+                    bound[idAt] = Bound{Bound::Int, 0, nextId++};
+                if (numbered)
+                    bound[params - 1] = Bound{Bound::Int, 0, nextNumber++};
+                inserter.add(source.rowNumber());
+                ++count;
             }
-            if (const QString why = refusedValue(tableName, columns, row); !why.isEmpty()) {
-                result.error = QStringLiteral("文件“%1”：第 %2 行：%3").arg(shortName(fileName)).arg(source.rowNumber()).arg(why);
-                return result;
-            }
-            if (upkeep.triggersOut()) {
-                for (const int i : defaultedAt)
-                    if (row.at(i).isNull())
-                        upkeep.restoreTriggers();
-            }
-            if (count == rebuildIndexesAt)
-                upkeep.leaveOutIndexes();
-            if (fill.numberRows)
-                row[idAt] = nextId++;
-            if (numbered)
-                row.last() = nextNumber++;
-            insert.reset();
-            bindRow(insert, row, utf8);
-            try {
-                insert.step();
-            } catch (const DbError &e) {
-                result.error = QStringLiteral("文件“%1”：第 %2 行：%3")
-                                   .arg(shortName(fileName))
-                                   .arg(source.rowNumber())
-                                   .arg(e.message());
-                return result;
-            }
-            ++count;
+            inserter.flush();
+        } catch (const RowError &e) {
+            result.error = QStringLiteral("文件“%1”：第 %2 行：%3").arg(shortName(fileName)).arg(e.rowNumber).arg(e.error.message());
+            return result;
         }
         if (source.error() != SpreadsheetError::None) {
             result.error = source.errorString();

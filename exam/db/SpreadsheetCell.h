@@ -35,6 +35,8 @@ public:
     // The text the operator sees: text as stored, numbers in plain decimal,
     // dates "yyyy-MM-dd", times "HH:mm:ss", both "yyyy-MM-dd HH:mm:ss".
     QString text() const;
+    // The text of a text cell, without a copy; empty for other cells.
+    const QString &storedText() const { return m_text; }
     double number() const { return m_number; }
     QDate date() const { return m_date; }
     QTime time() const { return m_time; }

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 QStringList spreadsheetColumnList(const QString &fieldsName)
 {
     QStringList names;
@@ -37,6 +39,9 @@ bool SpreadsheetImportSource::open()
             missing.append(QStringLiteral("“%1”").arg(col));
         m_map.append(found);
     }
+    QList<int> sorted = m_map;
+    std::sort(sorted.begin(), sorted.end());
+    m_moveCells = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
     if (missing.isEmpty())
         return true;
     m_missing = QStringLiteral("文件“%1”：第 1 行缺少列 %2")
@@ -49,8 +54,14 @@ bool SpreadsheetImportSource::nextRow()
     if (!m_missing.isEmpty() || !m_reader.readRow(m_row))
         return false;
     m_cells.resize(m_map.size());
-    for (qsizetype i = 0; i < m_map.size(); ++i)
-        m_cells[i] = m_row.at(m_map.at(i));
+    // The reader fills every cell of its next row anew: the cells are moved
+    // out of this one, unless a column of the sheet is listed twice.
+    for (qsizetype i = 0; i < m_map.size(); ++i) {
+        if (m_moveCells)
+            m_cells[i] = std::move(m_row[m_map.at(i)]);
+        else
+            m_cells[i] = m_row.at(m_map.at(i));
+    }
     return true;
 }
 

@@ -38,6 +38,8 @@ public:
     const SpreadsheetRow &cells() const { return m_cells; }
     // Sheet row number (from 1) of the row last read, for messages naming a cell.
     int rowNumber() const { return m_reader.rowNumber(); }
+    // The sheet's last row number when known after open(), else -1.
+    int lastRow() const { return m_reader.lastRow(); }
     // Column letters of the list's i-th column in the sheet ("C").
     QString sheetColumn(int listIndex) const;
 
@@ -49,6 +51,7 @@ private:
     SpreadsheetReader m_reader;
     QStringList m_columns;
     QList<int> m_map;  // list index -> sheet column
+    bool m_moveCells = false;  // no sheet column is listed twice
     SpreadsheetRow m_row;
     SpreadsheetRow m_cells;
     QString m_missing;

@@ -60,6 +60,11 @@ QStringList SpreadsheetReader::warnings() const
     return out;
 }
 
+int SpreadsheetReader::lastRow() const
+{
+    return m_source ? m_source->lastRow() : -1;
+}
+
 bool SpreadsheetReader::takeSourceError()
 {
     if (m_source->error() == SpreadsheetError::None)
@@ -82,10 +87,7 @@ bool SpreadsheetReader::open()
         m_source = makeXlsxSource(m_fileName);
         break;
     case Format::Compound:
-        if (isEncryptedPackage(m_fileName)) {
-            fail(SpreadsheetError::Encrypted, QStringLiteral("工作簿设有密码（已加密），请先在电子表格程序中取消密码"));
-            return false;
-        }
+        // An encrypted .xlsx is a compound file too: the .xls source tells it.
         m_source = makeXlsSource(m_fileName);
         break;
     case Format::Csv:

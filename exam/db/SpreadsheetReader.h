@@ -22,7 +22,7 @@ class SpreadsheetSource;
 //
 // Formats, told by the content, not by the extension:
 //   .xlsx  (Office Open XML, shared and inline strings, formulas' cached values)
-//   .xls   (Excel 97-2003, through FreeXL)
+//   .xls   (Excel 97-2003, BIFF8)
 //   .csv   (comma separated; UTF-8 with or without BOM, else GB18030/GBK)
 // For CSV the file itself is the sheet. Rows with no value at all, such as the
 // trailing empty rows spreadsheet programs leave, are skipped. Some faults
@@ -57,6 +57,9 @@ public:
     bool readRow(SpreadsheetRow &row);
     // The sheet's row number (from 1) of the row last read.
     int rowNumber() const { return m_rowNumber; }
+    // The sheet's last row number when known after open() (.xls), else -1:
+    // a hint of how many rows will come.
+    int lastRow() const;
 
     SpreadsheetError error() const { return m_error; }
     // "文件“name.xls”：<cause>", in the operator's language.

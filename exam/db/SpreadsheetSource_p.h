@@ -19,6 +19,9 @@ public:
     // Fills `cells` (cleared first; trailing cells may be missing) and the
     // sheet's row number (from 1). False at the end or on an error.
     virtual bool nextRow(int &rowNumber, SpreadsheetRow &cells) = 0;
+    // The sheet's last row number, when the format tells it before the rows
+    // are read; -1 when not.
+    virtual int lastRow() const { return -1; }
 
     SpreadsheetError error() const { return m_error; }
     QString cause() const { return m_cause; }
@@ -45,3 +48,8 @@ std::unique_ptr<SpreadsheetSource> makeXlsSource(const QString &fileName);
 std::unique_ptr<SpreadsheetSource> makeCsvSource(const QString &fileName);
 // A compound (OLE) file holding an encrypted Office Open XML package.
 bool isEncryptedPackage(const QString &fileName);
+bool isEncryptedPackage(QByteArrayView file);
+// Whether a number format shows a date or time: built-in ids, or a format code
+// with date letters outside quoted text, escapes and [colour] brackets. The
+// .xlsx and .xls readers share it, so both read the same cells as dates.
+bool isDateFormat(int id, const QString &code);

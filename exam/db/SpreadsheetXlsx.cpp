@@ -82,46 +82,6 @@ private:
     bool m_overLimit = false;
 };
 
-// Whether a number format shows a date or time: built-in ids, or a format code
-// with date letters outside quoted text, escapes and [colour] brackets.
-bool isDateFormat(int id, const QString &code)
-{
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
-        return true;
-    if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool quoted = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
-        if (c == u'"') {
-            quoted = !quoted;
-        } else if (quoted) {
-            continue;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else if (c == u'[') {
-            const qsizetype end = code.indexOf(u']', i);
-            const QString inner = code.mid(i + 1, end - i - 1).toLower();
-            if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" || inner == u"s"
-                || inner == u"ss")
-                return true;
-            if (end < 0)
-                break;
-            i = end;
-        } else if (c == u';') {
-            break;  // the first section decides
-        } else {
-            switch (c.toLower().unicode()) {
-            case u'y': case u'm': case u'd': case u'h': case u's':
-                return true;
-            default:
-                break;
-            }
-        }
-    }
-    return false;
-}
-
 // Column index of a cell reference such as "AB12" (0-based), -1 when none,
 // kMaxColumn when past the last column "XFD".
 int columnOfRef(QByteArrayView ref)
@@ -538,6 +498,44 @@ bool XlsxSource::readCell(SpreadsheetRow &cells, int &nextColumn)
 }
 
 } // namespace
+
+bool isDateFormat(int id, const QString &code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+        return true;
+    if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = code.indexOf(u']', i);
+            const QString inner = code.mid(i + 1, end - i - 1).toLower();
+            if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" || inner == u"s"
+                || inner == u"ss")
+                return true;
+            if (end < 0)
+                break;
+            i = end;
+        } else if (c == u';') {
+            break;  // the first section decides
+        } else {
+            switch (c.toLower().unicode()) {
+            case u'y': case u'm': case u'd': case u'h': case u's':
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return false;
+}
 
 std::unique_ptr<SpreadsheetSource> makeXlsxSource(const QString &fileName)
 {

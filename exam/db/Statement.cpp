@@ -83,6 +83,10 @@ void Statement::bindText(int index, const char *utf8, int bytes)
 
 void Statement::bindTextInPlace(int index, const char *utf8, int bytes)
 {
+    if (m_c.server()) {
+        bindText(index, utf8, bytes);
+        return;
+    }
     sqlite3_bind_text(m_stmt, index, utf8, bytes, SQLITE_STATIC);
 }
 
@@ -197,6 +201,16 @@ void Statement::reset()
     }
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+}
+
+void Statement::rewind()
+{
+    if (m_c.server()) {
+        m_serverRan = false;
+        m_serverRows = PgRows();
+        return;
+    }
+    sqlite3_reset(m_stmt);
 }
 
 int Statement::columnCount() const

@@ -34,6 +34,9 @@ public:
     // true while a row is available; throws DbError on failure.
     bool step();
     void reset();
+    // As reset(), keeping the values bound: a statement run for many rows
+    // binds what all of them share once.
+    void rewind();
     int columnCount() const;
     QVariant value(int col) const;
     int changes() const;

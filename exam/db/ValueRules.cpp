@@ -49,10 +49,15 @@ std::optional<QList<int>> seatList(const QString &text)
     return seats;
 }
 
+bool governs(const QString &table)
+{
+    return table.compare(Table::Room, Qt::CaseInsensitive) == 0;
+}
+
 QString refusal(const QString &table, const QString &column, const QVariant &value,
                 const std::function<QVariant(const QString &)> &rowValue)
 {
-    if (table.compare(Table::Room, Qt::CaseInsensitive) != 0 || value.isNull())
+    if (!governs(table) || value.isNull())
         return {};
     if (column == Col::ExcludedSeats) {
         const std::optional<QList<int>> seats = seatList(value.toString());

@@ -26,6 +26,9 @@ QString seatRangeText();
 // when the text does not read so or names a seat outside 1 to MaxSeats.
 std::optional<QList<int>> seatList(const QString &text);
 
+// Whether refusal() can refuse any value of the table's columns.
+bool governs(const QString &table);
+
 // Why column of table (names as stored, without brackets) cannot hold value
 // (null: nothing entered), the other columns of its row read by name through
 // rowValue; "" when it can.

@@ -166,6 +166,9 @@ private Q_SLOTS:
     void failedImportChangesNothing_data();
     void failedImportChangesNothing();
     void importWarnsOfInvalidBytes();
+    void refusedRowIsNamed_data();
+    void refusedRowIsNamed();
+    void longValuesStayWhole();
 };
 
 void TestHostileFiles::damagedXlsRefused_data()
@@ -209,13 +212,25 @@ void TestHostileFiles::damagedXlsRefused_data()
         << Patch([](QByteArray &f) { put32(f, record(f, 0x00FC) + 4 + 4, 0x7FFFFFFF); }) << "共享文字表不完整" << qint64(0);
     QTest::newRow("cell names a shared string that is not there")
         << Patch([](QByteArray &f) { put32(f, record(f, 0x00FD) + 4 + 6, 9999); }) << "不存在的文字" << qint64(0);
+    QTest::newRow("cell past the last column")
+        << Patch([](QByteArray &f) { put16(f, record(f, 0x00FD) + 4 + 2, 300); }) << "行列范围" << qint64(0);
+    // The stream's first two sectors swapped, and its chain with them: read
+    // through the chain, not as one run of the file.
+    QTest::newRow("stream in scattered sectors") << Patch([](QByteArray &f) {
+        const QByteArray first = f.mid(2 * 512, 512);
+        f.replace(2 * 512, 512, f.mid(3 * 512, 512));
+        f.replace(3 * 512, 512, first);
+        put32(f, (directorySector(f) + 1) * 512 + 128 + 116, 2);
+        put32(f, fatEntry(2), 1);
+        put32(f, fatEntry(1), 3);
+    }) << QString() << qint64(0);
     QTest::newRow("sheet of four billion rows")
         << Patch([](QByteArray &f) { put32(f, record(f, 0x0200) + 4 + 4, 0xFFFFFFFF); }) << "行列范围" << qint64(0);
 }
 
 // Loops and runaway lengths once made an import grow past 4 GB, and strings
 // past their record were read past the buffer; every such file is refused
-// before FreeXL sees it.
+// before a cell is read.
 void TestHostileFiles::damagedXlsRefused()
 {
     QFETCH(Patch, patch);
@@ -449,6 +464,76 @@ void TestHostileFiles::importWarnsOfInvalidBytes()
     QCOMPARE(done.warnings.size(), 1);
     QVERIFY2(done.warnings.first().contains(QStringLiteral("第 3 行 B 列")), qPrintable(done.warnings.first()));
     QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg where 报名批次名称 = '新批'")).toInt(), 2);
+}
+
+void TestHostileFiles::refusedRowIsNamed_data()
+{
+    QTest::addColumn<int>("refused");  // the data row (from 1) the table refuses
+    // Rows go in many at a time: the refused row may open, end or sit in such
+    // a batch, or come after the last full one.
+    QTest::newRow("in the first batch") << 3;
+    QTest::newRow("last of a batch") << 16;
+    QTest::newRow("first of a batch") << 17;
+    QTest::newRow("after the last full batch") << 40;
+}
+
+// A row the table refuses (here by a unique index) stops the import with a
+// message naming that row, and nothing of the file stays in the table.
+void TestHostileFiles::refusedRowIsNamed()
+{
+    QFETCH(int, refused);
+    TempDb db;
+    db.addReg({{"甲", "旧批"}});
+    db.conn.execute(QStringLiteral("create unique index Reg_身份证号 on Reg (身份证号)"));
+    QByteArray csv = QStringLiteral("身份证号,姓名\n").toUtf8();
+    for (int i = 1; i <= 41; ++i)
+        csv += QStringLiteral("%1,张%2\n").arg(i == refused ? 1 : i).arg(i).toUtf8();
+    const QString path = db.dir.filePath(QStringLiteral("reg.csv"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(csv);
+    f.close();
+    const ImportAndExport::FileImport done = ImportAndExport::importFile(
+        db.conn, QStringLiteral("Reg"), QStringLiteral("[身份证号],[姓名]"), path, QStringLiteral("序号"), QString(), QVariant());
+    QVERIFY(!done.ok());
+    const QString row = QStringLiteral("文件“reg.csv”：第 %1 行：").arg(refused + 1);
+    QVERIFY2(done.error.startsWith(row), qPrintable(done.error));
+    QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg")).toInt(), 1);
+}
+
+// Numbers whose text outgrows the room a row's texts usually take: 301
+// digits in each of five text columns; each is stored whole.
+void TestHostileFiles::longValuesStayWhole()
+{
+    TempDb db;
+    const QStringList columns{"身份证号", "性别", "考点名称", "考点地址", "座位号", "姓名"};
+    const QString name = QStringLiteral("张三");
+    QByteArray header;
+    for (int c = 0; c < columns.size(); ++c)
+        header += QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(QChar(u'A' + c)).arg(columns.at(c)).toUtf8();
+    QByteArray rows;
+    for (int r = 2; r <= 40; ++r) {
+        rows += "<row r=\"" + QByteArray::number(r) + "\">";
+        for (int c = 0; c < 5; ++c)
+            rows += "<c><v>1e300</v></c>";
+        rows += "<c t=\"inlineStr\"><is><t>" + name.toUtf8() + "</t></is></c></row>";
+    }
+    const QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                             "<row r=\"1\">" + header + "</row>" + rows + "</sheetData></worksheet>";
+    const QString path = db.dir.filePath(QStringLiteral("long.xlsx"));
+    QVERIFY(writeXlsx(path, sheet));
+    const ImportAndExport::FileImport done = ImportAndExport::importFile(
+        db.conn, QStringLiteral("Reg"), QStringLiteral("[身份证号],[性别],[考点名称],[考点地址],[座位号],[姓名]"), path,
+        QString(), QString(), QVariant());
+    QVERIFY2(done.ok(), qPrintable(done.error));
+    QCOMPARE(done.rows, 39);
+    const QString digits = SpreadsheetCell::formatNumber(1e300);
+    QCOMPARE(digits.size(), 301);
+    QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg where 身份证号 = ?1 and 性别 = ?1 and 考点名称 = ?1 "
+                                           "and 考点地址 = ?1 and 座位号 = ?1 and 姓名 = ?2"),
+                            {digits, name})
+                 .toInt(),
+             39);
 }
 
 QTEST_GUILESS_MAIN(TestHostileFiles)
