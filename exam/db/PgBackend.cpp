@@ -37,7 +37,9 @@ bool isUrl(const QString &connectionString)
         || connectionString.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-void checkUrl(const QString &url)
+namespace {
+
+QHash<QString, QString> parsedUrl(const QString &url)
 {
     char *error = nullptr;
     const QByteArray u = url.toUtf8();
@@ -47,15 +49,28 @@ void checkUrl(const QString &url)
         PQfreemem(error);
         throw DbError(QStringLiteral("数据库服务器地址“%1”无法识别：%2").arg(shownUrl(url), why));
     }
-    bool password = false;
+    QHash<QString, QString> parts;
     for (PQconninfoOption *o = options; o->keyword; ++o)
-        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
-            password = true;
+        if (o->val && *o->val)
+            parts.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
     PQconninfoFree(options);
-    if (password)
+    return parts;
+}
+
+} // namespace
+
+void checkUrl(const QString &url)
+{
+    if (parsedUrl(url).contains(QStringLiteral("password")))
         throw DbError(QStringLiteral("数据库服务器地址中不能写密码。请把密码写在 PostgreSQL 的密码文件"
                                      "（~/.pgpass，或 PGPASSFILE 所指的文件）或服务文件中，地址里只写用户、"
                                      "服务器和数据库，例如 postgresql://kaowu@server/examora"));
+}
+
+QHash<QString, QString> urlParts(const QString &url)
+{
+    checkUrl(url);
+    return parsedUrl(url);
 }
 
 QString shownUrl(const QString &url)
@@ -134,13 +149,15 @@ int PgRows::changes() const
     return m_result ? QByteArray(PQcmdTuples(m_result.get())).toInt() : 0;
 }
 
-PgSession::PgSession(const QString &url)
+PgSession::PgSession(const QString &url, const QString &password)
 {
     PgServer::checkUrl(url);
     const QByteArray u = url.toUtf8();
-    const char *keys[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
-    const char *values[] = {u.constData(), "UTF8", "kvo", nullptr};
+    QByteArray pw = password.toUtf8();
+    const char *keys[] = {"dbname", "client_encoding", "fallback_application_name", "password", nullptr};
+    const char *values[] = {u.constData(), "UTF8", "kvo", pw.isEmpty() ? nullptr : pw.constData(), nullptr};
     m_conn = PQconnectdbParams(keys, values, 1);
+    pw.fill('\0');
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
         const QString why = m_conn ? engineText(PQerrorMessage(m_conn)) : QStringLiteral("内存不足");
         PQfinish(m_conn);

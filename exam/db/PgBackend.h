@@ -3,6 +3,7 @@
 #include "DbError.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -31,6 +32,10 @@ void checkUrl(const QString &url);
 // The address without anything secret, for messages.
 QString shownUrl(const QString &url);
 
+// The settings an address gives (libpq's keywords: host, port, dbname,
+// user …), only those written in it; throws DbError as checkUrl does.
+QHash<QString, QString> urlParts(const QString &url);
+
 } // namespace PgServer
 
 class PgRows
@@ -54,7 +59,9 @@ class PgSession
 {
 public:
     // Connects; throws DbError naming the server (never the password).
-    explicit PgSession(const QString &url);
+    // password, when given, is used for this session only (a connection
+    // test before the operator puts it into the password file).
+    explicit PgSession(const QString &url, const QString &password = {});
     ~PgSession();
     PgSession(const PgSession &) = delete;
     PgSession &operator=(const PgSession &) = delete;
