@@ -73,6 +73,60 @@ QHash<QString, QString> urlParts(const QString &url)
     return parsedUrl(url);
 }
 
+void appendCopyRow(QByteArray &out, const QVariantList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += '\t';
+        const QVariant &v = values.at(i);
+        if (v.isNull()) {
+            out += "\\N";
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            out += v.toBool() ? '1' : '0';
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            out += v.toByteArray();
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            out += QByteArray::number(v.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QByteArray:
+            // bytea's text form "\x…", its backslash escaped for COPY.
+            out += "\\\\x" + v.toByteArray().toHex();
+            break;
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            for (const char c : text) {
+                switch (c) {
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                default:
+                    out += c;
+                }
+            }
+        }
+        }
+    }
+    out += '\n';
+}
+
 QString shownUrl(const QString &url)
 {
     QUrl u(url);
@@ -241,4 +295,49 @@ void PgSession::execScript(const QByteArray &sql)
         throw DbError(why, 1);
     }
     PQclear(r);
+}
+
+void PgSession::copyBegin(const QByteArray &sql)
+{
+    PGresult *r = PQexec(m_conn, sql.constData());
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COPY_IN) {
+        const QString why = r ? engineText(PQresultErrorMessage(r)) : errorText();
+        PQclear(r);
+        throw DbError(why, 1);
+    }
+    PQclear(r);
+}
+
+void PgSession::copyData(const QByteArray &rows)
+{
+    if (!rows.isEmpty() && PQputCopyData(m_conn, rows.constData(), int(rows.size())) != 1)
+        throw DbError(errorText(), 1);
+}
+
+qint64 PgSession::copyEnd()
+{
+    if (PQputCopyEnd(m_conn, nullptr) != 1)
+        throw DbError(errorText(), 1);
+    // The server checks the rows only now: a value its column cannot hold fails here.
+    QString why;
+    qint64 rows = 0;
+    while (PGresult *r = PQgetResult(m_conn)) {
+        if (PQresultStatus(r) == PGRES_COMMAND_OK)
+            rows = QByteArray(PQcmdTuples(r)).toLongLong();
+        else if (why.isEmpty())
+            why = engineText(PQresultErrorMessage(r));
+        PQclear(r);
+    }
+    if (!why.isEmpty())
+        throw DbError(why, 1);
+    return rows;
+}
+
+void PgSession::copyAbort()
+{
+    if (PQputCopyEnd(m_conn, "cancelled") == 1) {
+        while (PGresult *r = PQgetResult(m_conn))
+            PQclear(r);
+    }
 }

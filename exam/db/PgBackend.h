@@ -36,6 +36,12 @@ QString shownUrl(const QString &url);
 // user …), only those written in it; throws DbError as checkUrl does.
 QHash<QString, QString> urlParts(const QString &url);
 
+// Appends one row of COPY's text format to out: values separated by tabs,
+// a null as \N, a text with its backslashes, tabs, line breaks and carriage
+// returns escaped, bytes as bytea's \x form, numbers as on a bound
+// parameter; ends with a line break.
+void appendCopyRow(QByteArray &out, const QVariantList &values);
+
 } // namespace PgServer
 
 class PgRows
@@ -77,6 +83,16 @@ public:
     bool transactionFailed() const;
 
     QString errorText() const;
+
+    // Bulk loading through COPY … FROM STDIN (text format): copyBegin runs
+    // the COPY statement, copyData sends rows made by PgServer::appendCopyRow
+    // (any number at a time), copyEnd ends the data and returns the rows the
+    // server took; each throws DbError. copyAbort gives up a started copy
+    // (the statement fails; the transaction can only be undone).
+    void copyBegin(const QByteArray &sql);
+    void copyData(const QByteArray &rows);
+    qint64 copyEnd();
+    void copyAbort();
 
 private:
     PGconn *m_conn = nullptr;

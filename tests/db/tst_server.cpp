@@ -257,6 +257,10 @@ private Q_SLOTS:
         TempDatabase file;
         file.conn.execute(QStringLiteral("insert into Reg (ID, 姓名, 报名批次名称, 准考证号, 序号, 发证日期) values "
                                          "(3, '张三', 'B1', 'A1', 1, '2024-05-01'), (5, '李四', null, 'A2', 2.5, null)"));
+        // Texts that COPY's text format must escape, an empty text beside a
+        // null, a number that only the full precision keeps.
+        file.conn.execute(QStringLiteral("insert into Reg (ID, 姓名, 考点地址, 考点教室, 序号) values (9, ?, ?, ?, ?)"),
+                          {QStringLiteral("王\t五\\N\n\r\\"), QStringLiteral("\\."), QString(""), 0.1 + 0.2});
         file.conn.execute(QStringLiteral("insert into Mark (成绩批次名称, 准考证, 科目, 成绩) values ('M', 'A1', '会计基础', 88.5)"));
         file.conn.execute(QStringLiteral("update KvoDefault set value = 'B9' where col = '报名批次名称'"));
         file.conn.execute(QStringLiteral("update KvoSetting set value = '某局'"));
@@ -265,9 +269,11 @@ private Q_SLOTS:
         TempServerDatabase server;  // empty: the copy makes the tables
         QString summary;
         QCOMPARE(DatasetCopy::copy(file.path, server.url, {}, &summary), QString());
-        QVERIFY(summary.contains(QLatin1String("Reg\t2")));
+        QVERIFY(summary.contains(QLatin1String("Reg\t3")));
         QCOMPARE(server.conn.scalar(QStringLiteral("select string_agg(ID || coalesce(报名批次名称, '-'), ',' order by ID) from Reg")),
-                 QVariant(QStringLiteral("3B1,5-")));
+                 QVariant(QStringLiteral("3B1,5-,9-")));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select 姓名 || '|' || 考点地址 || '|' || (考点教室 = '') from Reg where ID = 9")),
+                 QVariant(QStringLiteral("王\t五\\N\n\r\\|\\.|true")));
 
         const QString back = file.dir.filePath(QStringLiteral("back.kvo"));
         QCOMPARE(DatasetCopy::copy(server.url, back, {}), QString());
@@ -305,7 +311,7 @@ private Q_SLOTS:
         }
         const QString failed = DatasetCopy::copy(back, server.url, {.replace = true});
         QVERIFY2(failed.contains(QStringLiteral("目标未改变")), qPrintable(failed));
-        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(2LL));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(3LL));
         QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Room")), QVariant(0LL));
 
         // With replace, the whole dataset is replaced.
