@@ -5,6 +5,11 @@
 -- ("yyyy-MM-dd", "HH:mm:ss"); whole numbers are bigint, other numbers double
 -- precision, as the file's INTEGER and REAL.
 
+-- The program's text order (Pinyin on the file, exam/db/TextOrder.h): ICU's
+-- Chinese collation by pinyin, a run of digits by its value; different texts
+-- never compare equal (deterministic).
+CREATE COLLATION kvo_pinyin (provider = icu, locale = 'zh-u-co-pinyin-kn-true');
+
 CREATE TABLE reg (
     id bigint,
     报名批次名称 text,

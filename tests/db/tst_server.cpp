@@ -10,6 +10,7 @@
 #include "db/DatasetCopy.h"
 #include "db/DateTimeText.h"
 #include "db/ServerDatabase.h"
+#include "db/SortExpression.h"
 #include "db/SqlDialect.h"
 #include "db/Statement.h"
 
@@ -46,6 +47,9 @@ private Q_SLOTS:
         QTest::newRow("ifnull") << "select IFNULL (a, ?)" << "select coalesce (a, $1)" << 1;
         QTest::newRow("is value") << "where a IS b and c is not ?"
                                   << "where a IS NOT DISTINCT FROM b and c IS DISTINCT FROM $1" << 1;
+        QTest::newRow("text order") << "order by [姓名] collate Pinyin desc, x COLLATE pinyin"
+                                    << R"(order by "姓名" COLLATE kvo_pinyin desc, x COLLATE kvo_pinyin)" << 0;
+        QTest::newRow("other collation stays") << "order by x collate nocase" << "order by x collate nocase" << 0;
         QTest::newRow("is null stays") << "where a is null or b IS NOT NULL or c is not true"
                                        << "where a is null or b IS NOT NULL or c is not true" << 0;
     }
@@ -353,6 +357,46 @@ private Q_SLOTS:
         QCOMPARE(Backup::restoreDatabase(file, server.url), QString());
         QCOMPARE(server.conn.scalar(QStringLiteral("select string_agg(姓名, ',' order by ID) from Reg")),
                  QVariant(QStringLiteral("张三,李四")));
+    }
+
+    // The text order of the file (its Pinyin collation) and of the server
+    // (the schema's ICU collation, through the dialect) put names, digits,
+    // Latin letters and look-alike texts in the same order; numbers keep
+    // their values.
+    void textOrderAsOnTheFile()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        const QStringList names{"张三", "李四", "王五", "安娜", "欧阳司马", "赵六", "陈七", "张三丰", "吕布", "绿", "重庆",
+                                "长安", "A10", "A9", "a9", "B", "b", "2", "10", "01", "1", "", "Ｚ", "Z", "张 三",
+                                "〇", "一", "乙", "𠀀", "ǖ", "u"};
+        TempDatabase file;
+        TempServerDatabase server;
+        ServerDatabase::init(server.conn);
+        for (Connection *c : {&file.conn, &server.conn}) {
+            Transaction t(*c);
+            for (int i = 0; i < names.size(); ++i)
+                c->execute(QStringLiteral("insert into Reg (ID, 姓名, 序号) values (?, ?, ?)"),
+                           {i + 1, names.at(i), (i % 7) * 1.5 - 4});
+            t.commit();
+        }
+        const FieldList fields{{QStringLiteral("姓名"), FieldType::Text}, {QStringLiteral("序号"), FieldType::Real},
+                               {QStringLiteral("ID"), FieldType::Integer}};
+        for (const QString &order : {QStringLiteral("姓名"), QStringLiteral("姓名 desc, ID"), QStringLiteral("序号 desc, 姓名")}) {
+            const QString sql = QStringLiteral("select 姓名 from Reg order by ") + checkedSortExpression(order, fields);
+            const auto column = [&sql](Connection &c) {
+                QStringList out;
+                Statement st(c, sql);
+                while (st.step())
+                    out << st.value(0).toString();
+                return out;
+            };
+            const QStringList onFile = column(file.conn);
+            QCOMPARE(column(server.conn), onFile);
+            if (order == u"姓名")
+                QVERIFY2(onFile.indexOf(u"安娜") < onFile.indexOf(u"李四") && onFile.indexOf(u"2") < onFile.indexOf(u"10"),
+                         qPrintable(onFile.join(u' ')));
+        }
     }
 
     // Two desks adding registrations at the same moment: the second waits
