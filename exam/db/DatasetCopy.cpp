@@ -160,6 +160,31 @@ void copyRows(Connection &source, Connection &target, QString *summary)
     }
 }
 
+// ALTER TABLE statements switching the insert triggers of the tables on or off.
+QByteArray triggerStatements(const char *how)
+{
+    return SqlDialect::toPostgres(QStringLiteral("ALTER TABLE [Reg] %1 TRIGGER USER; ALTER TABLE [Mark] %1 TRIGGER USER")
+                                      .arg(QLatin1String(how)))
+        .sql;
+}
+
+// The insert triggers fill IDs and defaults, which copied rows carry as they
+// are (a null included): the owner of the tables leaves them out while the
+// rows arrive, in the copy's transaction (a failed copy undoes it with the
+// rest). Anyone else copies with them running. True when they are out.
+bool leaveOutTriggers(PgSession &s)
+{
+    try {
+        s.execScript("SAVEPOINT kvo_triggers");
+        s.execScript(triggerStatements("DISABLE"));
+        s.execScript("RELEASE SAVEPOINT kvo_triggers");
+        return true;
+    } catch (const DbError &) {
+        s.execScript("ROLLBACK TO SAVEPOINT kvo_triggers");
+        return false;
+    }
+}
+
 QString shown(const QString &place)
 {
     return PgServer::isUrl(place) ? PgServer::shownUrl(place) : QFileInfo(place).absoluteFilePath();
@@ -217,7 +242,10 @@ QString copy(const QString &from, const QString &to, Options options, QString *s
                         .arg(shown(to))
                         .arg(n);
             }
+            const bool triggersOut = leaveOutTriggers(*target->server());
             copyRows(*source, *target, &lines);
+            if (triggersOut)
+                target->server()->execScript(triggerStatements("ENABLE"));
             t.commit();
         } else {
             const QString path = QFileInfo(to).absoluteFilePath();

@@ -158,6 +158,11 @@ class BulkUpkeep
 public:
     BulkUpkeep(Connection &c, const QString &tableName) : m_c(c)
     {
+        // A server keeps its indexes up cheaply and its insert triggers fire
+        // only for rows that leave them something to do (the schema's WHEN);
+        // dropping either would lock every other desk out of the table.
+        if (c.isServer())
+            return;
         Statement objects(c, QStringLiteral("select type, name, sql from sqlite_master where type in "
                                             "('trigger', 'index') and lower(tbl_name) = lower(?) "
                                             "and sql is not null order by rowid"));
@@ -189,7 +194,7 @@ public:
     }
     ~BulkUpkeep()
     {
-        if (m_cacheSize.isNull())
+        if (m_cacheSize.isNull() || m_c.isServer())
             return;
         try {
             m_c.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize.toLongLong()));
@@ -200,6 +205,8 @@ public:
 
     void leaveOutIndexes()
     {
+        if (m_c.isServer())
+            return;
         // The rows of such an import outgrow SQLite's page cache (2 MB by
         // default): pages would be spilled into the file mid-transaction and
         // read back to build the indexes. A larger cache (up to 64 MB) while

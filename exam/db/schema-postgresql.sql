@@ -151,7 +151,11 @@ BEGIN
         (SELECT value FROM kvodefault WHERE tbl = 'Reg' AND col = '团体编号'));
     RETURN NEW;
 END $$;
-CREATE TRIGGER reg_insert BEFORE INSERT ON reg FOR EACH ROW EXECUTE FUNCTION reg_insert();
+-- Rows that carry their ID and defaults (an import, a copy) leave the
+-- trigger nothing to do: it does not run for them.
+CREATE TRIGGER reg_insert BEFORE INSERT ON reg FOR EACH ROW
+    WHEN (NEW.id IS NULL OR NEW.报名批次名称 IS NULL OR NEW.行政区划编号 IS NULL OR NEW.团体编号 IS NULL)
+    EXECUTE FUNCTION reg_insert();
 
 CREATE FUNCTION mark_insert() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -165,7 +169,9 @@ BEGIN
         (SELECT value FROM kvodefault WHERE tbl = 'Mark' AND col = '成绩批次名称'));
     RETURN NEW;
 END $$;
-CREATE TRIGGER mark_insert BEFORE INSERT ON mark FOR EACH ROW EXECUTE FUNCTION mark_insert();
+CREATE TRIGGER mark_insert BEFORE INSERT ON mark FOR EACH ROW
+    WHEN (NEW.id IS NULL OR NEW.成绩批次名称 IS NULL)
+    EXECUTE FUNCTION mark_insert();
 
 -- format(value, pattern) of the program's statements over the stored date
 -- and time texts: yyyy, yy, m, mm, d, dd, h, hh, n, nn, s, ss ("mm" right

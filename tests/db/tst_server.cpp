@@ -9,6 +9,7 @@
 #include "db/DataFile.h"
 #include "db/DatasetCopy.h"
 #include "db/DateTimeText.h"
+#include "db/DeskLocks.h"
 #include "db/ServerDatabase.h"
 #include "db/SortExpression.h"
 #include "db/SqlDialect.h"
@@ -16,6 +17,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -397,6 +399,77 @@ private Q_SLOTS:
                 QVERIFY2(onFile.indexOf(u"安娜") < onFile.indexOf(u"李四") && onFile.indexOf(u"2") < onFile.indexOf(u"10"),
                          qPrintable(onFile.join(u' ')));
         }
+    }
+
+    void desksTakeTurns_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("lock");
+        QTest::newRow("file: numbers") << false << "rows";
+        QTest::newRow("server: numbers") << true << "rows";
+        QTest::newRow("server: new IDs") << true << "ids";
+        QTest::newRow("server: arrangement") << true << "arrangement";
+    }
+
+    // A desk that takes a lock another desk holds goes on only after the
+    // other's commit, and then reads what the other wrote: a number range
+    // is never handed out twice. On the file the write transaction is the
+    // lock.
+    void desksTakeTurns()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, lock);
+        if (server && !TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        std::unique_ptr<TempDatabase> file;
+        std::unique_ptr<TempServerDatabase> db;
+        QString place;
+        if (server) {
+            db = std::make_unique<TempServerDatabase>();
+            ServerDatabase::init(db->conn);
+            place = db->url;
+        } else {
+            file = std::make_unique<TempDatabase>();
+            place = QStringLiteral("Data Source=") + file->path;
+        }
+        Connection desk[2];
+        for (Connection &c : desk) {
+            c.setConnectionString(place);
+            c.open();
+        }
+        desk[0].execute(QStringLiteral("update Num set 开始考号 = '0001'"));
+        const auto take = [&lock](Connection &c) {
+            if (lock == u"rows")
+                DeskLocks::lockRows(c, QStringLiteral("select 开始考号 from Num"));
+            else if (lock == u"ids")
+                DeskLocks::lockIds(c, QStringLiteral("[Reg]"));
+            else
+                DeskLocks::lockArrangement(c);
+        };
+        Transaction first(desk[0]);
+        take(desk[0]);
+        std::atomic<bool> firstDone = false;
+        bool secondWaited = false;
+        QString secondStart, secondError;
+        std::thread second([&] {
+            try {
+                Transaction t(desk[1]);
+                take(desk[1]);
+                secondWaited = firstDone;
+                secondStart = desk[1].scalar(QStringLiteral("select 开始考号 from Num limit 1")).toString();
+                t.commit();
+            } catch (const DbError &e) {
+                secondError = e.message();
+            }
+        });
+        QTest::qWait(300);  // the second desk is waiting now
+        desk[0].execute(QStringLiteral("update Num set 开始考号 = '0101'"));
+        firstDone = true;
+        first.commit();
+        second.join();
+        QCOMPARE(secondError, QString());
+        QVERIFY(secondWaited);
+        QCOMPARE(secondStart, QStringLiteral("0101"));
     }
 
     // Two desks adding registrations at the same moment: the second waits
