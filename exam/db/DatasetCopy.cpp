@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <vector>
 
 namespace DatasetCopy {
 
@@ -62,12 +63,17 @@ TableSum readTable(Connection &c, const QString &table, const std::function<void
     TableSum s;
     Statement st(c, QStringLiteral("SELECT * FROM ") + SqlName::quoted(table));
     QVariantList values;
+    std::vector<int> columns;
     while (st.step()) {
-        const int n = st.columnCount();
+        if (columns.empty())
+            for (int i = 0; i < st.columnCount(); ++i)
+                if (st.columnName(i) != QLatin1String("kvo_key"))  // a server row's own key, not data
+                    columns.push_back(i);
+        const int n = int(columns.size());
         values.resize(n);
         QByteArray text;
         for (int i = 0; i < n; ++i) {
-            values[i] = st.value(i);
+            values[i] = st.value(columns[size_t(i)]);
             addValue(text, values[i]);
         }
         const QByteArray h = QCryptographicHash::hash(text, QCryptographicHash::Sha256);

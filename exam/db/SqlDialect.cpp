@@ -43,6 +43,20 @@ QString nextWord(const QString &s, qsizetype i, qsizetype *end = nullptr)
 
 } // namespace
 
+QString serverName(QStringView name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name)
+        out += c.unicode() < 0x80 ? c.toLower() : c;
+    return out;
+}
+
+QString quotedServerName(QStringView name)
+{
+    return foldedName(name);
+}
+
 Translated toPostgres(const QString &sql)
 {
     Translated t;

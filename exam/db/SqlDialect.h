@@ -27,4 +27,9 @@ struct Translated
 
 Translated toPostgres(const QString &sql);
 
+// A table or column name as the server keeps it ("Reg" -> reg, ASCII folded
+// to lower case as above), and the same in double quotes for a statement.
+QString serverName(QStringView name);
+QString quotedServerName(QStringView name);
+
 } // namespace SqlDialect
