@@ -137,10 +137,8 @@ Translated toPostgres(const QString &sql)
             while (k < n && sql.at(k).isSpace())
                 ++k;
             const bool call = k < n && sql.at(k) == QLatin1Char('(');
-            if (call && word.compare(QLatin1String("format"), Qt::CaseInsensitive) == 0) {
-                out += QLatin1String("kvo_format");
-            } else if (call && word.compare(QLatin1String("ifnull"), Qt::CaseInsensitive) == 0) {
-                out += QLatin1String("coalesce");
+            if (word.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0) {
+                out += QLatin1String("kvo_master");
             } else if (word.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0
                        || word.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0) {
                 // A select item keeps its name; everywhere else the key is just the key.
@@ -151,6 +149,10 @@ Translated toPostgres(const QString &sql)
                 out += QLatin1String("kvo_key");
                 if (item)
                     out += QLatin1String(" AS ") + word;
+            } else if (call && word.compare(QLatin1String("format"), Qt::CaseInsensitive) == 0) {
+                out += QLatin1String("kvo_format");
+            } else if (call && word.compare(QLatin1String("ifnull"), Qt::CaseInsensitive) == 0) {
+                out += QLatin1String("coalesce");
             } else if (word.compare(QLatin1String("is"), Qt::CaseInsensitive) == 0) {
                 qsizetype after = j;
                 QString next = nextWord(sql, j, &after);

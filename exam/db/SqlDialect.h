@@ -15,6 +15,10 @@
 //   ifnull(a, b)            -> coalesce(a, b)
 //   a IS b / a IS NOT b     -> a IS NOT DISTINCT FROM b / IS DISTINCT FROM b
 //                              (IS NULL, IS NOT NULL, IS TRUE … stay)
+//   rowid, _rowid_          -> kvo_key, the key column of every server table
+//                              ("kvo_key AS rowid" as a select item)
+//   sqlite_master           -> kvo_master (the server schema's list of its
+//                              tables, views, indexes and triggers)
 //
 // Text in '…' literals and comments is never touched.
 namespace SqlDialect {

@@ -83,6 +83,10 @@ void Statement::bindText(int index, const char *utf8, int bytes)
 
 void Statement::bindTextInPlace(int index, const char *utf8, int bytes)
 {
+    if (m_c.server()) {
+        bindText(index, utf8, bytes);
+        return;
+    }
     sqlite3_bind_text(m_stmt, index, utf8, bytes, SQLITE_STATIC);
 }
 

@@ -3,16 +3,37 @@
 -- the server's own words. "kvo-cli --db URL init" runs it on an empty
 -- database. Dates and times are stored as the same texts as in the file
 -- ("yyyy-MM-dd", "HH:mm:ss"); whole numbers are bigint, other numbers double
--- precision, as the file's INTEGER and REAL; the file's DATE and TIME
--- columns are the text domains kvo_date and kvo_time, so that the program
--- reads them as dates and times as it does there.
---
--- Every table ends in kvo_key, the row's key for the program's row sets (the
--- file's rowid); the program never shows it, and a statement that lists no
--- columns of a table fills every column but this one.
+-- precision, as the file's INTEGER and REAL.
 
+-- The file's DATE and TIME columns are the text domains kvo_date and
+-- kvo_time, so that the program reads them as dates and times as it does
+-- there. Every table ends in kvo_key, the row's key for the program's row
+-- sets (the file's rowid, which statements may name: SqlDialect); the
+-- program never shows it, and a statement that lists no columns of a table
+-- fills every column but this one.
 CREATE DOMAIN kvo_date AS text;
 CREATE DOMAIN kvo_time AS text;
+
+-- Names compared without regard to case, as the file compares its names.
+CREATE COLLATION nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
+
+-- The objects of the schema as the file lists them in sqlite_master (the
+-- program's statements name it so): type, name and table. Their definitions
+-- are the server's own and not given.
+CREATE VIEW kvo_master AS
+SELECT CASE c.relkind WHEN 'v' THEN 'view' WHEN 'i' THEN 'index' ELSE 'table' END AS type,
+       c.relname::text COLLATE nocase AS name,
+       coalesce(t.relname, c.relname)::text COLLATE nocase AS tbl_name,
+       NULL::text AS sql,
+       c.oid::bigint AS kvo_key
+FROM pg_class c
+LEFT JOIN pg_index i ON i.indexrelid = c.oid
+LEFT JOIN pg_class t ON t.oid = i.indrelid
+WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind IN ('r', 'p', 'v', 'i')
+UNION ALL
+SELECT 'trigger', g.tgname::text COLLATE nocase, r.relname::text COLLATE nocase, NULL, g.oid::bigint
+FROM pg_trigger g JOIN pg_class r ON r.oid = g.tgrelid
+WHERE NOT g.tgisinternal AND r.relnamespace = to_regnamespace(current_schema());
 
 CREATE TABLE reg (
     id bigint,
