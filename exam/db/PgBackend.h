@@ -3,6 +3,7 @@
 #include "DbError.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -30,6 +31,16 @@ void checkUrl(const QString &url);
 
 // The address without anything secret, for messages.
 QString shownUrl(const QString &url);
+
+// The settings an address gives (libpq's keywords: host, port, dbname,
+// user …), only those written in it; throws DbError as checkUrl does.
+QHash<QString, QString> urlParts(const QString &url);
+
+// Appends one row of COPY's text format to out: values separated by tabs,
+// a null as \N, a text with its backslashes, tabs, line breaks and carriage
+// returns escaped, bytes as bytea's \x form, numbers as on a bound
+// parameter; ends with a line break.
+void appendCopyRow(QByteArray &out, const QVariantList &values);
 
 } // namespace PgServer
 
@@ -65,7 +76,9 @@ class PgSession
 {
 public:
     // Connects; throws DbError naming the server (never the password).
-    explicit PgSession(const QString &url);
+    // password, when given, is used for this session only (a connection
+    // test before the operator puts it into the password file).
+    explicit PgSession(const QString &url, const QString &password = {});
     ~PgSession();
     PgSession(const PgSession &) = delete;
     PgSession &operator=(const PgSession &) = delete;
@@ -81,6 +94,16 @@ public:
     bool transactionFailed() const;
 
     QString errorText() const;
+
+    // Bulk loading through COPY … FROM STDIN (text format): copyBegin runs
+    // the COPY statement, copyData sends rows made by PgServer::appendCopyRow
+    // (any number at a time), copyEnd ends the data and returns the rows the
+    // server took; each throws DbError. copyAbort gives up a started copy
+    // (the statement fails; the transaction can only be undone).
+    void copyBegin(const QByteArray &sql);
+    void copyData(const QByteArray &rows);
+    qint64 copyEnd();
+    void copyAbort();
 
 private:
     PGconn *m_conn = nullptr;

@@ -1,10 +1,15 @@
 #include "SqlDialect.h"
 
+#include "TextOrder.h"
+
 #include <QStringList>
 
 namespace SqlDialect {
 
 namespace {
+
+// Made by the server schema: ICU's Chinese pinyin order with digit runs by value.
+const char *const kServerCollation = "kvo_pinyin";
 
 bool isWordChar(QChar c)
 {
@@ -153,6 +158,11 @@ Translated toPostgres(const QString &sql)
                 out += QLatin1String("kvo_format");
             } else if (call && word.compare(QLatin1String("ifnull"), Qt::CaseInsensitive) == 0) {
                 out += QLatin1String("coalesce");
+            } else if (word.compare(QLatin1String("collate"), Qt::CaseInsensitive) == 0
+                       && nextWord(sql, j, &k).compare(TextOrder::collationName(), Qt::CaseInsensitive) == 0) {
+                // The program's text order is the server's ICU collation of that name.
+                out += QLatin1String("COLLATE ") + QLatin1String(kServerCollation);
+                j = k;
             } else if (word.compare(QLatin1String("is"), Qt::CaseInsensitive) == 0) {
                 qsizetype after = j;
                 QString next = nextWord(sql, j, &after);

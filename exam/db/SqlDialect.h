@@ -13,6 +13,10 @@
 //                              means the same table quoted or not)
 //   format(v, p)            -> kvo_format(v, p) (made by the server schema)
 //   ifnull(a, b)            -> coalesce(a, b)
+//   collate Pinyin          -> COLLATE kvo_pinyin (the text order of
+//                              TextOrder.h as an ICU collation of the server
+//                              schema; for texts only, as the server refuses
+//                              a collation on numbers)
 //   a IS b / a IS NOT b     -> a IS NOT DISTINCT FROM b / IS DISTINCT FROM b
 //                              (IS NULL, IS NOT NULL, IS TRUE … stay)
 //   rowid, _rowid_          -> kvo_key, the key column of every server table

@@ -35,6 +35,11 @@ SELECT 'trigger', g.tgname::text COLLATE nocase, r.relname::text COLLATE nocase,
 FROM pg_trigger g JOIN pg_class r ON r.oid = g.tgrelid
 WHERE NOT g.tgisinternal AND r.relnamespace = to_regnamespace(current_schema());
 
+-- The program's text order (Pinyin on the file, exam/db/TextOrder.h): ICU's
+-- Chinese collation by pinyin, a run of digits by its value; different texts
+-- never compare equal (deterministic).
+CREATE COLLATION kvo_pinyin (provider = icu, locale = 'zh-u-co-pinyin-kn-true');
+
 CREATE TABLE reg (
     id bigint,
     报名批次名称 text,

@@ -44,10 +44,10 @@ QString ExamGrid::checkedOrder(const QString &sortExpr, const QString &tableName
     // in a window that does not show 序号), or a name of the row set.
     RecordSet probe;
     probe.open(*m_connection, QStringLiteral("select * from ") + tableName + QStringLiteral(" limit 0"));
-    QStringList names = probe.fieldNames();
+    ::FieldList fields = probe.fields();
     if (RS && RS->isOpen())
-        names += RS->fieldNames();
-    return checkedSortExpression(sortExpr, names);
+        fields += RS->fields();
+    return checkedSortExpression(sortExpr, fields);
 }
 
 bool ExamGrid::isBaseTable() const

@@ -143,7 +143,7 @@ int exportVerb(CliContext &ctx)
         if (!o.given(QStringLiteral("sort")))
             return fallback;
         return QStringLiteral(" order by ") + checkedSortExpression(o.values.value(QStringLiteral("sort")),
-                                                                    probe.fieldNames());
+                                                                    probe.fields());
     };
     return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
         RecordSet rs;

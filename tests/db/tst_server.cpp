@@ -10,6 +10,7 @@
 #include "db/DatasetCopy.h"
 #include "db/DateTimeText.h"
 #include "db/ServerDatabase.h"
+#include "db/SortExpression.h"
 #include "db/SqlDialect.h"
 #include "db/Statement.h"
 
@@ -54,6 +55,9 @@ private Q_SLOTS:
             << "update Room set x = ? where _rowid_ = ? and rowid in (select rowid from Room order by rowid)"
             << "update Room set x = $1 where kvo_key = $2 and kvo_key in (select kvo_key AS rowid from Room order by kvo_key)"
             << 2;
+        QTest::newRow("text order") << "order by [姓名] collate Pinyin desc, x COLLATE pinyin"
+                                    << R"(order by "姓名" COLLATE kvo_pinyin desc, x COLLATE kvo_pinyin)" << 0;
+        QTest::newRow("other collation stays") << "order by x collate nocase" << "order by x collate nocase" << 0;
         QTest::newRow("is null stays") << "where a is null or b IS NOT NULL or c is not true"
                                        << "where a is null or b IS NOT NULL or c is not true" << 0;
     }
@@ -265,6 +269,10 @@ private Q_SLOTS:
         TempDatabase file;
         file.conn.execute(QStringLiteral("insert into Reg (ID, 姓名, 报名批次名称, 准考证号, 序号, 发证日期) values "
                                          "(3, '张三', 'B1', 'A1', 1, '2024-05-01'), (5, '李四', null, 'A2', 2.5, null)"));
+        // Texts that COPY's text format must escape, an empty text beside a
+        // null, a number that only the full precision keeps.
+        file.conn.execute(QStringLiteral("insert into Reg (ID, 姓名, 考点地址, 考点教室, 序号) values (9, ?, ?, ?, ?)"),
+                          {QStringLiteral("王\t五\\N\n\r\\"), QStringLiteral("\\."), QString(""), 0.1 + 0.2});
         file.conn.execute(QStringLiteral("insert into Mark (成绩批次名称, 准考证, 科目, 成绩) values ('M', 'A1', '会计基础', 88.5)"));
         file.conn.execute(QStringLiteral("update KvoDefault set value = 'B9' where col = '报名批次名称'"));
         file.conn.execute(QStringLiteral("update KvoSetting set value = '某局'"));
@@ -273,9 +281,11 @@ private Q_SLOTS:
         TempServerDatabase server;  // empty: the copy makes the tables
         QString summary;
         QCOMPARE(DatasetCopy::copy(file.path, server.url, {}, &summary), QString());
-        QVERIFY(summary.contains(QLatin1String("Reg\t2")));
+        QVERIFY(summary.contains(QLatin1String("Reg\t3")));
         QCOMPARE(server.conn.scalar(QStringLiteral("select string_agg(ID || coalesce(报名批次名称, '-'), ',' order by ID) from Reg")),
-                 QVariant(QStringLiteral("3B1,5-")));
+                 QVariant(QStringLiteral("3B1,5-,9-")));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select 姓名 || '|' || 考点地址 || '|' || (考点教室 = '') from Reg where ID = 9")),
+                 QVariant(QStringLiteral("王\t五\\N\n\r\\|\\.|true")));
 
         const QString back = file.dir.filePath(QStringLiteral("back.kvo"));
         QCOMPARE(DatasetCopy::copy(server.url, back, {}), QString());
@@ -313,7 +323,7 @@ private Q_SLOTS:
         }
         const QString failed = DatasetCopy::copy(back, server.url, {.replace = true});
         QVERIFY2(failed.contains(QStringLiteral("目标未改变")), qPrintable(failed));
-        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(2LL));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(3LL));
         QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Room")), QVariant(0LL));
 
         // With replace, the whole dataset is replaced.
@@ -355,6 +365,46 @@ private Q_SLOTS:
         QCOMPARE(Backup::restoreDatabase(file, server.url), QString());
         QCOMPARE(server.conn.scalar(QStringLiteral("select string_agg(姓名, ',' order by ID) from Reg")),
                  QVariant(QStringLiteral("张三,李四")));
+    }
+
+    // The text order of the file (its Pinyin collation) and of the server
+    // (the schema's ICU collation, through the dialect) put names, digits,
+    // Latin letters and look-alike texts in the same order; numbers keep
+    // their values.
+    void textOrderAsOnTheFile()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        const QStringList names{"张三", "李四", "王五", "安娜", "欧阳司马", "赵六", "陈七", "张三丰", "吕布", "绿", "重庆",
+                                "长安", "A10", "A9", "a9", "B", "b", "2", "10", "01", "1", "", "Ｚ", "Z", "张 三",
+                                "〇", "一", "乙", "𠀀", "ǖ", "u"};
+        TempDatabase file;
+        TempServerDatabase server;
+        ServerDatabase::init(server.conn);
+        for (Connection *c : {&file.conn, &server.conn}) {
+            Transaction t(*c);
+            for (int i = 0; i < names.size(); ++i)
+                c->execute(QStringLiteral("insert into Reg (ID, 姓名, 序号) values (?, ?, ?)"),
+                           {i + 1, names.at(i), (i % 7) * 1.5 - 4});
+            t.commit();
+        }
+        const FieldList fields{{QStringLiteral("姓名"), FieldType::Text}, {QStringLiteral("序号"), FieldType::Real},
+                               {QStringLiteral("ID"), FieldType::Integer}};
+        for (const QString &order : {QStringLiteral("姓名"), QStringLiteral("姓名 desc, ID"), QStringLiteral("序号 desc, 姓名")}) {
+            const QString sql = QStringLiteral("select 姓名 from Reg order by ") + checkedSortExpression(order, fields);
+            const auto column = [&sql](Connection &c) {
+                QStringList out;
+                Statement st(c, sql);
+                while (st.step())
+                    out << st.value(0).toString();
+                return out;
+            };
+            const QStringList onFile = column(file.conn);
+            QCOMPARE(column(server.conn), onFile);
+            if (order == u"姓名")
+                QVERIFY2(onFile.indexOf(u"安娜") < onFile.indexOf(u"李四") && onFile.indexOf(u"2") < onFile.indexOf(u"10"),
+                         qPrintable(onFile.join(u' ')));
+        }
     }
 
     // Two desks adding registrations at the same moment: the second waits

@@ -1,0 +1,189 @@
+// The database dialog and the per-user choice behind it: what is stored
+// (never a password), the connection test, the password file entry, and the
+// main window switching to another database.
+
+#include "ShellFixture.h"
+
+#include "base/CommandNames.h"
+#include "db/DatabaseChoice.h"
+#include "windows/DatabaseDialog.h"
+#include "windows/SettingsForm.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+class TestDatabaseDialog : public QObject
+{
+    Q_OBJECT
+
+    static QString readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        useTemporaryHome();
+        qunsetenv("PGPASSFILE");
+    }
+
+    void init()
+    {
+        QFile::remove(DatabaseChoice::settingsFile());
+        QFile::remove(DatabaseChoice::passwordFile());
+    }
+
+    void choiceKept_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("default file") << false << "" << "";
+        QTest::newRow("another file") << false << "other.kvo" << "other.kvo";
+        // An unreachable server: the failed test asks, and Yes keeps it.
+        QTest::newRow("server") << true << " postgresql://kaowu@127.0.0.1:1/examora " << "postgresql://kaowu@127.0.0.1:1/examora";
+    }
+
+    // OK stores what was chosen; a new dialog shows it again.
+    void choiceKept()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        TempDatabase other;
+        const auto resolved = [&other](QString s) {
+            return s.endsWith(u".kvo") ? other.file(s) : s;
+        };
+        if (!server && !typed.isEmpty())
+            QFile::copy(other.path, other.file(typed));
+        ScriptedPrompter prompter;
+        PrompterGuard guard(&prompter);
+        DatabaseDialog d(QString{});
+        QVERIFY(d.FileOption->isChecked());
+        (server ? d.ServerOption : d.FileOption)->setChecked(true);
+        (server ? d.Address : d.FilePath)->setText(resolved(typed));
+        QVERIFY(d.apply());
+        QCOMPARE(prompter.messages().size(), server ? 1 : 0);
+        QCOMPARE(DatabaseChoice::stored(), resolved(stored));
+        QCOMPARE(DatabaseChoice::atStart(QString()), resolved(stored));
+        QCOMPARE(DatabaseChoice::atStart(QStringLiteral("x.kvo")), QStringLiteral("x.kvo"));
+
+        DatabaseDialog again(DatabaseChoice::stored());
+        QCOMPARE(again.ServerOption->isChecked(), server);
+        QCOMPARE(again.place(), resolved(stored));
+    }
+
+    // Whatever goes wrong, the choice before stays: a refused failed test,
+    // an address that is no address, a password in the address.
+    void refusedChoiceKeepsTheOld_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unreachable, answer No") << "postgresql://kaowu@127.0.0.1:1/examora" << "仍然选用";
+        QTest::newRow("not an address") << "server/examora" << "postgresql://";
+        QTest::newRow("password in address") << "postgresql://kaowu:s3cret@127.0.0.1:1/examora" << ".pgpass";
+    }
+
+    void refusedChoiceKeepsTheOld()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        TempDatabase before;
+        DatabaseChoice::store(before.path);
+        ScriptedPrompter prompter;
+        prompter.push(Prompter::Answer::No);
+        PrompterGuard guard(&prompter);
+        DatabaseDialog d(before.path);
+        d.ServerOption->setChecked(true);
+        d.Address->setText(address);
+        QVERIFY(!d.apply());
+        QVERIFY2(prompter.messages().join(u'\n').contains(message), qPrintable(prompter.messages().join(u'\n')));
+        QCOMPARE(DatabaseChoice::stored(), before.path);
+        QVERIFY(!readAll(DatabaseChoice::settingsFile()).contains(QLatin1String("s3cret")));
+    }
+
+    void testConnection()
+    {
+        TempDatabase db;
+        DatabaseDialog d(QString{});
+        d.FilePath->setText(db.file(QStringLiteral("missing.kvo")));
+        QVERIFY(!d.testConnection().isEmpty());
+        QVERIFY2(d.Result->text().startsWith(QStringLiteral("连接失败")) && d.Result->text().contains(u"missing.kvo"),
+                 qPrintable(d.Result->text()));
+        d.FilePath->setText(db.path);
+        QCOMPARE(d.testConnection(), QString());
+        QVERIFY(d.Result->text().startsWith(QStringLiteral("连接成功")));
+        // Switching the kind of place forgets the last outcome.
+        d.ServerOption->setChecked(true);
+        QCOMPARE(d.Result->text(), QString());
+        QVERIFY(!d.FilePath->isEnabled());
+    }
+
+    // The typed password goes into the password file (mode 0600, older
+    // entry for the same server replaced, others kept), never into the
+    // settings; ":" and "\" are escaped as libpq reads them.
+    void passwordFileEntry()
+    {
+        const QString pgpass = DatabaseChoice::passwordFile();
+        {
+            QFile f(pgpass);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("# mine\nother:5432:*:kvo:keep\n127.0.0.1:1:examora:kaowu:old\n");
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        }
+        ScriptedPrompter prompter;
+        prompter.push(Prompter::Answer::Yes);  // keep the unreachable server
+        PrompterGuard guard(&prompter);
+        DatabaseDialog d(QString{});
+        d.ServerOption->setChecked(true);
+        d.Address->setText(QStringLiteral("postgresql://kaowu@127.0.0.1:1/examora"));
+        d.Password->setText(QStringLiteral("n:e\\w"));
+        d.SavePassword->setChecked(true);
+        QVERIFY(d.apply());
+        QCOMPARE(readAll(pgpass), QStringLiteral("# mine\nother:5432:*:kvo:keep\n127.0.0.1:1:examora:kaowu:n\\:e\\\\w\n"));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(pgpass).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        QVERIFY(d.Password->text().isEmpty());
+        QVERIFY(!readAll(DatabaseChoice::settingsFile()).contains(QLatin1String("n:e")));
+
+        // No user in the address: nothing to file the password under.
+        QVERIFY(!DatabaseChoice::savePassword(QStringLiteral("postgresql://127.0.0.1/examora"), QStringLiteral("x")).isEmpty());
+        QVERIFY(!DatabaseChoice::savePassword(QStringLiteral("postgresql://u@h/d"), QStringLiteral("a\nb")).isEmpty());
+    }
+
+    // The main window moves to another database: its settings windows come
+    // back on the new one; a database that cannot be opened leaves the old.
+    void switchDatabase()
+    {
+        ShellFixture f;
+        TempDatabase other;
+        other.conn.execute(QStringLiteral("insert into Cent (考点编号, 考点名称) values ('09', '别处')"));
+        other.conn.close();
+        f.form->runCommand(Cmd::Cent);
+        QVERIFY(f.form->settingsForm(SettingsKind::Cent));
+
+        QVERIFY(!f.form->switchDatabase(other.file(QStringLiteral("missing.kvo"))));
+        QVERIFY(f.prompter.messages().last().contains(f.db.path));
+        QCOMPARE(f.form->AppConnection().databasePath(), f.db.path);
+        QCOMPARE(f.form->databasePlace(), f.db.path);
+
+        QVERIFY(f.form->switchDatabase(other.path));
+        QCOMPARE(f.form->databasePlace(), other.path);
+        QCOMPARE(f.form->AppConnection().scalar(QStringLiteral("select 考点名称 from Cent")), QVariant(QStringLiteral("别处")));
+        DataWindow *cent = f.form->settingsForm(SettingsKind::Cent);
+        QVERIFY(cent);
+        QCOMPARE(cent->ExamGrid1().RS->recordCount(), 1);
+        QVERIFY(f.form->isCommandWired(Cmd::ChooseDatabase));
+    }
+};
+
+QTEST_MAIN(TestDatabaseDialog)
+#include "tst_databasedialog.moc"
