@@ -14,6 +14,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <vector>
 
 namespace DatasetCopy {
 
@@ -63,12 +64,17 @@ TableSum readTable(Connection &c, const QString &table, const std::function<void
     TableSum s;
     Statement st(c, QStringLiteral("SELECT * FROM ") + SqlName::quoted(table));
     QVariantList values;
+    std::vector<int> columns;
     while (st.step()) {
-        const int n = st.columnCount();
+        if (columns.empty())
+            for (int i = 0; i < st.columnCount(); ++i)
+                if (st.columnName(i) != QLatin1String("kvo_key"))  // a server row's own key, not data
+                    columns.push_back(i);
+        const int n = int(columns.size());
         values.resize(n);
         QByteArray text;
         for (int i = 0; i < n; ++i) {
-            values[i] = st.value(i);
+            values[i] = st.value(columns[size_t(i)]);
             addValue(text, values[i]);
         }
         const QByteArray h = QCryptographicHash::hash(text, QCryptographicHash::Sha256);
@@ -117,7 +123,16 @@ TableSum insertRows(Connection &source, Connection &target, const QString &table
 TableSum copyIntoServer(Connection &source, PgSession &target, const QString &table)
 {
     constexpr qsizetype kPiece = 1 << 20;
-    target.copyBegin(SqlDialect::toPostgres(QStringLiteral("COPY %1 FROM STDIN").arg(SqlName::quoted(table))).sql);
+    // Every column but the server's own row key, which the server numbers.
+    const QByteArray name = SqlDialect::toPostgres(SqlName::quoted(table)).sql;
+    const QString columns = target
+                                .exec("SELECT string_agg(quote_ident(attname), ',' ORDER BY attnum) FROM pg_attribute "
+                                      "WHERE attrelid = $1::regclass AND attnum > 0 AND NOT attisdropped "
+                                      "AND attname <> 'kvo_key'",
+                                      {QString::fromUtf8(name)})
+                                .value(0, 0)
+                                .toString();
+    target.copyBegin("COPY " + name + " (" + columns.toUtf8() + ") FROM STDIN");
     QByteArray piece;
     try {
         const TableSum read = readTable(source, table, [&](const QVariantList &values) {

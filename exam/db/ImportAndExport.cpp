@@ -211,8 +211,10 @@ public:
         // default): pages would be spilled into the file mid-transaction and
         // read back to build the indexes. A larger cache (up to 64 MB) while
         // the import runs keeps them in memory.
-        m_cacheSize = m_c.scalar(QStringLiteral("PRAGMA cache_size"));
-        m_c.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+        if (!m_c.server()) {
+            m_cacheSize = m_c.scalar(QStringLiteral("PRAGMA cache_size"));
+            m_c.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+        }
         drop(m_indexes, "drop index ");
         m_indexesOut = true;
     }

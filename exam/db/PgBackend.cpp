@@ -203,6 +203,47 @@ int PgRows::changes() const
     return m_result ? QByteArray(PQcmdTuples(m_result.get())).toInt() : 0;
 }
 
+bool PgRows::isNull(int row, int col) const
+{
+    return PQgetisnull(m_result.get(), row, col);
+}
+
+const char *PgRows::text(int row, int col) const
+{
+    return PQgetvalue(m_result.get(), row, col);
+}
+
+int PgRows::length(int row, int col) const
+{
+    return PQgetlength(m_result.get(), row, col);
+}
+
+PgRows::Kind PgRows::columnKind(int col) const
+{
+    switch (PQftype(m_result.get(), col)) {
+    case BoolOid: return Kind::Boolean;
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid: return Kind::Integer;
+    case NumericOid: return Kind::Numeric;
+    case Float4Oid:
+    case Float8Oid: return Kind::Real;
+    case ByteaOid: return Kind::Bytes;
+    default: return Kind::Text;
+    }
+}
+
+unsigned PgRows::columnTable(int col) const
+{
+    return PQftable(m_result.get(), col);
+}
+
+int PgRows::columnTableColumn(int col) const
+{
+    return PQftablecol(m_result.get(), col);
+}
+
 PgSession::PgSession(const QString &url, const QString &password)
 {
     PgServer::checkUrl(url);

@@ -57,6 +57,17 @@ public:
     // Rows changed by an INSERT, UPDATE or DELETE.
     int changes() const;
 
+    // For reading many rows without a QVariant each (row sets): the text
+    // form of a value, its length in bytes, and the column's origin.
+    bool isNull(int row, int col) const;
+    const char *text(int row, int col) const;
+    int length(int row, int col) const;
+    // How the column's values read (of a domain: as its base type).
+    enum class Kind { Integer, Real, Numeric, Boolean, Bytes, Text };
+    Kind columnKind(int col) const;
+    unsigned columnTable(int col) const;   // pg_class oid, 0 for a computed column
+    int columnTableColumn(int col) const;  // attribute number in that table, 0 when none
+
 private:
     std::shared_ptr<PGresult> m_result;
 };

@@ -48,6 +48,20 @@ QString nextWord(const QString &s, qsizetype i, qsizetype *end = nullptr)
 
 } // namespace
 
+QString serverName(QStringView name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name)
+        out += c.unicode() < 0x80 ? c.toLower() : c;
+    return out;
+}
+
+QString quotedServerName(QStringView name)
+{
+    return foldedName(name);
+}
+
 Translated toPostgres(const QString &sql)
 {
     Translated t;
@@ -55,8 +69,19 @@ Translated toPostgres(const QString &sql)
     out.reserve(sql.size() + 16);
     const qsizetype n = sql.size();
     qsizetype i = 0;
+    // The clause each open parenthesis is in (select, from, where …), to
+    // tell a select item from a condition.
+    QStringList clause{QString()};
+    static const QStringList clauses{QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"),
+                                     QStringLiteral("BY"), QStringLiteral("SET"), QStringLiteral("HAVING"),
+                                     QStringLiteral("ON"), QStringLiteral("VALUES"), QStringLiteral("LIMIT"),
+                                     QStringLiteral("RETURNING")};
     while (i < n) {
         const QChar c = sql.at(i);
+        if (c == QLatin1Char('('))
+            clause << QString();
+        else if (c == QLatin1Char(')') && clause.size() > 1)
+            clause.removeLast();
         if (c == QLatin1Char('\'')) {
             // A literal runs to the next quote not doubled.
             qsizetype j = i + 1;
@@ -117,7 +142,19 @@ Translated toPostgres(const QString &sql)
             while (k < n && sql.at(k).isSpace())
                 ++k;
             const bool call = k < n && sql.at(k) == QLatin1Char('(');
-            if (call && word.compare(QLatin1String("format"), Qt::CaseInsensitive) == 0) {
+            if (word.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0) {
+                out += QLatin1String("kvo_master");
+            } else if (word.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0
+                       || word.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0) {
+                // A select item keeps its name; everywhere else the key is just the key.
+                const QString next = k < n ? nextWord(sql, k) : QString();
+                const bool item = clause.last() == QLatin1String("SELECT")
+                                  && (k >= n || sql.at(k) == QLatin1Char(',') || sql.at(k) == QLatin1Char(')')
+                                      || next == QLatin1String("FROM"));
+                out += QLatin1String("kvo_key");
+                if (item)
+                    out += QLatin1String(" AS ") + word;
+            } else if (call && word.compare(QLatin1String("format"), Qt::CaseInsensitive) == 0) {
                 out += QLatin1String("kvo_format");
             } else if (call && word.compare(QLatin1String("ifnull"), Qt::CaseInsensitive) == 0) {
                 out += QLatin1String("coalesce");
@@ -147,6 +184,8 @@ Translated toPostgres(const QString &sql)
                 }
             } else {
                 out += word;
+                if (const QString upper = word.toString().toUpper(); clauses.contains(upper))
+                    clause.last() = upper;
             }
             i = j;
         } else {

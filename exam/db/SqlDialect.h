@@ -19,6 +19,10 @@
 //                              a collation on numbers)
 //   a IS b / a IS NOT b     -> a IS NOT DISTINCT FROM b / IS DISTINCT FROM b
 //                              (IS NULL, IS NOT NULL, IS TRUE … stay)
+//   rowid, _rowid_          -> kvo_key, the key column of every server table
+//                              ("kvo_key AS rowid" as a select item)
+//   sqlite_master           -> kvo_master (the server schema's list of its
+//                              tables, views, indexes and triggers)
 //
 // Text in '…' literals and comments is never touched.
 namespace SqlDialect {
@@ -30,5 +34,10 @@ struct Translated
 };
 
 Translated toPostgres(const QString &sql);
+
+// A table or column name as the server keeps it ("Reg" -> reg, ASCII folded
+// to lower case as above), and the same in double quotes for a statement.
+QString serverName(QStringView name);
+QString quotedServerName(QStringView name);
 
 } // namespace SqlDialect

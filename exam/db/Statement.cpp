@@ -83,6 +83,10 @@ void Statement::bindText(int index, const char *utf8, int bytes)
 
 void Statement::bindTextInPlace(int index, const char *utf8, int bytes)
 {
+    if (m_c.server()) {
+        bindText(index, utf8, bytes);
+        return;
+    }
     sqlite3_bind_text(m_stmt, index, utf8, bytes, SQLITE_STATIC);
 }
 
@@ -204,6 +208,13 @@ int Statement::columnCount() const
     if (m_c.server())
         return m_serverRows.columnCount();
     return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int col) const
+{
+    if (m_c.server())
+        return m_serverRows.columnName(col);
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
 }
 
 QVariant Statement::value(int col) const

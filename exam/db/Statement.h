@@ -35,6 +35,7 @@ public:
     bool step();
     void reset();
     int columnCount() const;
+    QString columnName(int col) const;
     QVariant value(int col) const;
     int changes() const;
 

@@ -49,6 +49,14 @@ private Q_SLOTS:
         QTest::newRow("ifnull") << "select IFNULL (a, ?)" << "select coalesce (a, $1)" << 1;
         QTest::newRow("is value") << "where a IS b and c is not ?"
                                   << "where a IS NOT DISTINCT FROM b and c IS DISTINCT FROM $1" << 1;
+        QTest::newRow("rowid: a select item keeps its name")
+            << "select rowid, r.rowid, rowid as k, min(rowid), (select rowid from Num) from Reg r"
+            << R"(select kvo_key AS rowid, r.kvo_key AS rowid, kvo_key as k, min(kvo_key), (select kvo_key AS rowid from Num) from Reg r)"
+            << 0;
+        QTest::newRow("rowid: elsewhere the key")
+            << "update Room set x = ? where _rowid_ = ? and rowid in (select rowid from Room order by rowid)"
+            << "update Room set x = $1 where kvo_key = $2 and kvo_key in (select kvo_key AS rowid from Room order by kvo_key)"
+            << 2;
         QTest::newRow("text order") << "order by [姓名] collate Pinyin desc, x COLLATE pinyin"
                                     << R"(order by "姓名" COLLATE kvo_pinyin desc, x COLLATE kvo_pinyin)" << 0;
         QTest::newRow("other collation stays") << "order by x collate nocase" << "order by x collate nocase" << 0;
