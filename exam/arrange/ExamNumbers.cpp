@@ -21,7 +21,8 @@
 namespace {
 
 const QString kNumberColumn = Col::ExamNumber;
-const QString kRanges = QStringLiteral("select [类型],[开始考号],[结束考号] from [Num]");
+// In the order the rows were written (a server keeps no order of its own).
+const QString kRanges = QStringLiteral("select [类型],[开始考号],[结束考号] from [Num] order by rowid");
 
 // Reading a range and moving it on past the numbers handed out is one
 // transaction in which this desk holds the ranges: two desks numbering at

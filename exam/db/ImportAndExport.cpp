@@ -194,7 +194,7 @@ public:
     }
     ~BulkUpkeep()
     {
-        if (m_cacheSize.isNull() || m_c.isServer())
+        if (m_cacheSize.isNull())
             return;
         try {
             m_c.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize.toLongLong()));
@@ -205,8 +205,6 @@ public:
 
     void leaveOutIndexes()
     {
-        if (m_c.isServer())
-            return;
         // The rows of such an import outgrow SQLite's page cache (2 MB by
         // default): pages would be spilled into the file mid-transaction and
         // read back to build the indexes. A larger cache (up to 64 MB) while

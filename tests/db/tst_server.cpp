@@ -388,6 +388,8 @@ private Q_SLOTS:
             for (int i = 0; i < names.size(); ++i)
                 c->execute(QStringLiteral("insert into Reg (ID, 姓名, 序号) values (?, ?, ?)"),
                            {i + 1, names.at(i), (i % 7) * 1.5 - 4});
+            // Empty values come first (last when descending) on both.
+            c->execute(QStringLiteral("insert into Reg (ID, 姓名, 序号) values (99, null, null)"));
             t.commit();
         }
         const FieldList fields{{QStringLiteral("姓名"), FieldType::Text}, {QStringLiteral("序号"), FieldType::Real},
@@ -398,7 +400,7 @@ private Q_SLOTS:
                 QStringList out;
                 Statement st(c, sql);
                 while (st.step())
-                    out << st.value(0).toString();
+                    out << (st.value(0).isNull() ? QStringLiteral("<null>") : st.value(0).toString());
                 return out;
             };
             const QStringList onFile = column(file.conn);
