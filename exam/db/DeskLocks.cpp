@@ -12,13 +12,17 @@ namespace {
 // becomes a message that says who holds what.
 void waitFor(Connection &c, const QString &sql, const QVariantList &params, const QString &what)
 {
-    // Outside a transaction the lock would end with its statement: a caller
-    // that has none only waits for the holder to finish.
-    if (c.inTransaction())
-        c.execute(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(waitSeconds()));
+    const bool inTransaction = c.inTransaction();
+    c.execute(QStringLiteral("SET %1 lock_timeout = '%2s'")
+                  .arg(inTransaction ? QStringLiteral("LOCAL") : QString())
+                  .arg(waitSeconds()));
     try {
         c.execute(sql, params);
+        if (!inTransaction)
+            c.execute(QStringLiteral("RESET lock_timeout"));
     } catch (const DbError &e) {
+        if (!inTransaction)
+            c.execute(QStringLiteral("RESET lock_timeout"));
         throw DbError(QStringLiteral("另一台电脑正在进行%1，等待 %2 秒后仍未结束，请稍后再试。（%3）")
                           .arg(what)
                           .arg(waitSeconds())
@@ -53,6 +57,25 @@ void lockArrangement(Connection &c)
     if (c.isServer())
         waitFor(c, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kvo.arrangement'))"), {},
                 QStringLiteral("考场编排"));
+}
+
+WriterTurn::WriterTurn(Connection &c)
+{
+    if (!c.isServer())
+        return;
+    waitFor(c, QStringLiteral("SELECT pg_advisory_lock(hashtext('kvo.writer'))"), {}, QStringLiteral("批量修改"));
+    m_c = &c;
+}
+
+WriterTurn::~WriterTurn()
+{
+    if (!m_c || !m_c->isOpen())
+        return;
+    try {
+        m_c->execute(QStringLiteral("SELECT pg_advisory_unlock(hashtext('kvo.writer'))"));
+    } catch (const DbError &) {
+        // a broken session has let go of it already
+    }
 }
 
 ArrangementTurn::ArrangementTurn(Connection &c)

@@ -36,6 +36,25 @@ void lockArrangement(Connection &c);
 // How long a desk waits for another's lock.
 int waitSeconds();
 
+// A kvo-cli verb's turn at writing: a verb reads a batch, works on it and
+// saves it, and the save of a batch renumbers 序号 over the whole table;
+// a desk whose batch another desk renumbered meanwhile could not save (its
+// rows changed since it read them). On a server the verbs that write take
+// turns: this holds a session lock from construction to destruction (also
+// across the verb's transactions); on a file it does nothing, the verb's
+// write transaction is its turn.
+class WriterTurn
+{
+public:
+    explicit WriterTurn(Connection &c);
+    ~WriterTurn();
+    WriterTurn(const WriterTurn &) = delete;
+    WriterTurn &operator=(const WriterTurn &) = delete;
+
+private:
+    Connection *m_c = nullptr;
+};
+
 // A turn at the arrangement for work that otherwise writes nothing until
 // later (a window's arrangement, saved when the operator saves): on a
 // server a transaction (inside the caller's, if one is open) holding
