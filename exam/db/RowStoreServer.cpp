@@ -92,17 +92,30 @@ void RowStore::analyseOnServer(const QString &sql, const SqlScan &scan, int sour
         "AND EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attname = 'kvo_key' "
         "AND NOT a.attisdropped)",
         {name});
+    // Without an ordering the file gives a table's rows in the order they
+    // were added (rowid), which code relies on; the server gives no order.
+    QString sqlOrdered = sql;
+    if (std::none_of(scan.words.begin(), scan.words.end(), [](const SqlScan::Word &w) { return w.isKeyword("order"); })) {
+        const auto limit = std::find_if(scan.words.begin(), scan.words.end(), [&](const SqlScan::Word &w) {
+            return w.start > source.end && (w.isKeyword("limit") || w.isKeyword("offset"));
+        });
+        qsizetype at = limit != scan.words.end() ? limit->start : sql.size();
+        if (limit == scan.words.end())
+            while (at > 0 && (sql.at(at - 1).isSpace() || sql.at(at - 1) == QLatin1Char(';')))
+                --at;
+        sqlOrdered = sql.left(at) + QStringLiteral(" ORDER BY kvo_key ") + sql.mid(at);
+    }
     QString keyed;
     for (int i = 0; i < found.rowCount(); ++i) {
         const QString rel = found.value(i, 0).toString();
         const QString kind = found.value(i, 1).toString();
         if (rel == name && kind != QLatin1String("v")) {
-            keyed = sql.left(scan.words[0].end) + QStringLiteral(" kvo_key AS KvoKey, xmin AS KvoVersion,")
-                  + sql.mid(scan.words[0].end);
+            keyed = sqlOrdered.left(scan.words[0].end) + QStringLiteral(" kvo_key AS KvoKey, xmin AS KvoVersion,")
+                  + sqlOrdered.mid(scan.words[0].end);
             break;
         }
         if (rel != name && kind == QLatin1String("v")) {
-            keyed = sql.left(source.start) + SqlDialect::quotedServerName(rel) + sql.mid(source.end);
+            keyed = sqlOrdered.left(source.start) + SqlDialect::quotedServerName(rel) + sqlOrdered.mid(source.end);
             keyed = keyed.left(scan.words[0].end) + QStringLiteral(" kvo_key AS KvoKey, kvo_version AS KvoVersion,")
                   + keyed.mid(scan.words[0].end);
         }

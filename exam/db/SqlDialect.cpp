@@ -69,19 +69,47 @@ Translated toPostgres(const QString &sql)
     out.reserve(sql.size() + 16);
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    // The clause each open parenthesis is in (select, from, where …), to
-    // tell a select item from a condition.
-    QStringList clause{QString()};
+    // Per open parenthesis: the clause (select, from, where …), to tell a
+    // select item from a condition; and in an ORDER BY the key being read,
+    // which gets SQLite's place for nulls (first when ascending, last when
+    // descending; the server's default is the other way round).
+    struct Level
+    {
+        QString clause;
+        bool ordering = false;
+        bool key = false, descending = false, nullsGiven = false;
+    };
+    QList<Level> levels{Level()};
     static const QStringList clauses{QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"),
                                      QStringLiteral("BY"), QStringLiteral("SET"), QStringLiteral("HAVING"),
                                      QStringLiteral("ON"), QStringLiteral("VALUES"), QStringLiteral("LIMIT"),
-                                     QStringLiteral("RETURNING")};
+                                     QStringLiteral("RETURNING"), QStringLiteral("OFFSET"), QStringLiteral("UNION"),
+                                     QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"), QStringLiteral("WINDOW")};
+    const auto endKey = [&] {
+        Level &l = levels.last();
+        if (l.ordering && l.key && !l.nullsGiven) {
+            qsizetype at = out.size();
+            while (at > 0 && out.at(at - 1).isSpace())
+                --at;
+            out.insert(at, l.descending ? QLatin1String(" NULLS LAST") : QLatin1String(" NULLS FIRST"));
+        }
+        l.key = l.descending = l.nullsGiven = false;
+    };
+    QString previousWord;
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('('))
-            clause << QString();
-        else if (c == QLatin1Char(')') && clause.size() > 1)
-            clause.removeLast();
+        if (c == QLatin1Char('(')) {
+            levels.last().key = true;
+            levels << Level();
+        } else if (c == QLatin1Char(')')) {
+            endKey();
+            if (levels.size() > 1)
+                levels.removeLast();
+        } else if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+            endKey();
+        } else if (!c.isSpace()) {
+            levels.last().key = true;
+        }
         if (c == QLatin1Char('\'')) {
             // A literal runs to the next quote not doubled.
             qsizetype j = i + 1;
@@ -148,7 +176,7 @@ Translated toPostgres(const QString &sql)
                        || word.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0) {
                 // A select item keeps its name; everywhere else the key is just the key.
                 const QString next = k < n ? nextWord(sql, k) : QString();
-                const bool item = clause.last() == QLatin1String("SELECT")
+                const bool item = levels.last().clause == QLatin1String("SELECT")
                                   && (k >= n || sql.at(k) == QLatin1Char(',') || sql.at(k) == QLatin1Char(')')
                                       || next == QLatin1String("FROM"));
                 out += QLatin1String("kvo_key");
@@ -183,9 +211,20 @@ Translated toPostgres(const QString &sql)
                         j = after;  // the NOT is part of the translation
                 }
             } else {
+                const QString upper = word.toString().toUpper();
+                Level &l = levels.last();
+                if (clauses.contains(upper)) {
+                    endKey();
+                    l.clause = upper;
+                    l.ordering = upper == QLatin1String("BY") && previousWord == QLatin1String("ORDER");
+                    l.key = false;
+                } else if (upper == QLatin1String("DESC")) {
+                    l.descending = true;
+                } else if (upper == QLatin1String("NULLS")) {
+                    l.nullsGiven = true;
+                }
+                previousWord = upper;
                 out += word;
-                if (const QString upper = word.toString().toUpper(); clauses.contains(upper))
-                    clause.last() = upper;
             }
             i = j;
         } else {
@@ -193,6 +232,7 @@ Translated toPostgres(const QString &sql)
             ++i;
         }
     }
+    endKey();
     t.sql = out.toUtf8();
     return t;
 }

@@ -55,11 +55,14 @@ private Q_SLOTS:
             << 0;
         QTest::newRow("rowid: elsewhere the key")
             << "update Room set x = ? where _rowid_ = ? and rowid in (select rowid from Room order by rowid)"
-            << "update Room set x = $1 where kvo_key = $2 and kvo_key in (select kvo_key AS rowid from Room order by kvo_key)"
+            << "update Room set x = $1 where kvo_key = $2 and kvo_key in (select kvo_key AS rowid from Room order by kvo_key NULLS FIRST)"
             << 2;
         QTest::newRow("text order") << "order by [姓名] collate Pinyin desc, x COLLATE pinyin"
-                                    << R"(order by "姓名" COLLATE kvo_pinyin desc, x COLLATE kvo_pinyin)" << 0;
-        QTest::newRow("other collation stays") << "order by x collate nocase" << "order by x collate nocase" << 0;
+                                    << R"(order by "姓名" COLLATE kvo_pinyin desc NULLS LAST, x COLLATE kvo_pinyin NULLS FIRST)" << 0;
+        QTest::newRow("other collation stays") << "order by x collate nocase" << "order by x collate nocase NULLS FIRST" << 0;
+        QTest::newRow("nulls where the file puts them")
+            << "select a from t group by a, b order by length(a) desc, b , c nulls last limit ?"
+            << "select a from t group by a, b order by length(a) desc NULLS LAST, b NULLS FIRST , c nulls last limit $1" << 1;
         QTest::newRow("is null stays") << "where a is null or b IS NOT NULL or c is not true"
                                        << "where a is null or b IS NOT NULL or c is not true" << 0;
     }
