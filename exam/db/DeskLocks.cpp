@@ -23,6 +23,9 @@ void waitFor(Connection &c, const QString &sql, const QVariantList &params, cons
     } catch (const DbError &e) {
         if (!inTransaction)
             c.execute(QStringLiteral("RESET lock_timeout"));
+        // The server's words for a wait that ran out (SQLSTATE 55P03).
+        if (!e.message().contains(QLatin1String("lock timeout")))
+            throw;
         throw DbError(QStringLiteral("另一台电脑正在进行%1，等待 %2 秒后仍未结束，请稍后再试。（%3）")
                           .arg(what)
                           .arg(waitSeconds())

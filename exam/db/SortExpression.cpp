@@ -83,9 +83,6 @@ QString checkedOrder(const QString &expr, const QStringList &columnNames, const 
             clause += QStringLiteral(" collate ") + TextOrder::collationName();
         if (!key.direction.isEmpty())
             clause += QLatin1Char(' ') + key.direction;
-        // Empty values first, as the file orders them; a server puts them
-        // last unless told.
-        clause += key.direction == u"desc" ? QLatin1String(" nulls last") : QLatin1String(" nulls first");
         out << clause;
     }
     return out.join(QLatin1String(", "));

@@ -35,10 +35,9 @@ QString majorSortColumn(const QString &expr);
 
 // Checks an ordering text against the column names of a row set before it
 // becomes an "order by" clause. Returns the clause body with every name
-// bracketed and ordered by the program's text order (TextOrder.h), empty
-// values (nulls) before all others:
-// "[序号] collate Pinyin asc nulls first, [准考证号] collate Pinyin desc nulls last";
-// "" for an empty or blank text.
+// bracketed and ordered by the program's text order (TextOrder.h):
+// "[序号] collate Pinyin asc, [准考证号] collate Pinyin desc"; "" for an
+// empty or blank text.
 // Throws DbError naming the unknown column or the malformed part.
 QString checkedSortExpression(const QString &expr, const QStringList &columnNames);
 // The same over the fields of a row set: a column of numbers is ordered by

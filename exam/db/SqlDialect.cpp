@@ -84,7 +84,8 @@ Translated toPostgres(const QString &sql)
                                      QStringLiteral("BY"), QStringLiteral("SET"), QStringLiteral("HAVING"),
                                      QStringLiteral("ON"), QStringLiteral("VALUES"), QStringLiteral("LIMIT"),
                                      QStringLiteral("RETURNING"), QStringLiteral("OFFSET"), QStringLiteral("UNION"),
-                                     QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"), QStringLiteral("WINDOW")};
+                                     QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"), QStringLiteral("WINDOW"),
+                                     QStringLiteral("FOR")};
     const auto endKey = [&] {
         Level &l = levels.last();
         if (l.ordering && l.key && !l.nullsGiven) {

@@ -184,14 +184,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expr");
         QTest::addColumn<QString>("clause");  // "!" when refused
         QTest::newRow("blank") << QStringLiteral("  ") << QString();
-        QTest::newRow("one asc") << QStringLiteral("序号 Asc") << QStringLiteral("[序号] collate Pinyin asc nulls first");
-        QTest::newRow("several") << QStringLiteral("[准考证号] DESC,序号") << QStringLiteral("[准考证号] collate Pinyin desc nulls last, [序号] collate Pinyin nulls first");
-        QTest::newRow("case of name") << QStringLiteral("id desc") << QStringLiteral("[ID] collate Pinyin desc nulls last");
+        QTest::newRow("one asc") << QStringLiteral("序号 Asc") << QStringLiteral("[序号] collate Pinyin asc");
+        QTest::newRow("several") << QStringLiteral("[准考证号] DESC,序号") << QStringLiteral("[准考证号] collate Pinyin desc, [序号] collate Pinyin");
+        QTest::newRow("case of name") << QStringLiteral("id desc") << QStringLiteral("[ID] collate Pinyin desc");
         QTest::newRow("unknown") << QStringLiteral("分数 asc") << QStringLiteral("!");
         QTest::newRow("injection") << QStringLiteral("序号; drop table Reg") << QStringLiteral("!");
         QTest::newRow("expression") << QStringLiteral("序号 + 1") << QStringLiteral("!");
         QTest::newRow("empty term") << QStringLiteral("序号,") << QStringLiteral("!");
-        QTest::newRow("quoted name") << QStringLiteral("\"序号\" Desc") << QStringLiteral("[序号] collate Pinyin desc nulls last");
+        QTest::newRow("quoted name") << QStringLiteral("\"序号\" Desc") << QStringLiteral("[序号] collate Pinyin desc");
         QTest::newRow("open bracket") << QStringLiteral("[序号 asc") << QStringLiteral("!");
     }
 

@@ -63,6 +63,8 @@ private Q_SLOTS:
         QTest::newRow("nulls where the file puts them")
             << "select a from t group by a, b order by length(a) desc, b , c nulls last limit ?"
             << "select a from t group by a, b order by length(a) desc NULLS LAST, b NULLS FIRST , c nulls last limit $1" << 1;
+        QTest::newRow("locking read") << "select a from [Num] order by rowid FOR UPDATE"
+                                      << R"(select a from "num" order by kvo_key NULLS FIRST FOR UPDATE)" << 0;
         QTest::newRow("is null stays") << "where a is null or b IS NOT NULL or c is not true"
                                        << "where a is null or b IS NOT NULL or c is not true" << 0;
     }
