@@ -2,7 +2,10 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "PgBackend.h"
 #include "SqlName.h"
+
+#include <algorithm>
 
 namespace DeskLocks {
 
@@ -23,8 +26,7 @@ void waitFor(Connection &c, const QString &sql, const QVariantList &params, cons
     } catch (const DbError &e) {
         if (!inTransaction)
             c.execute(QStringLiteral("RESET lock_timeout"));
-        // The server's words for a wait that ran out (SQLSTATE 55P03).
-        if (!e.message().contains(QLatin1String("lock timeout")))
+        if (e.code() != PgServer::LockWaitRanOut)
             throw;
         throw DbError(QStringLiteral("另一台电脑正在进行%1，等待 %2 秒后仍未结束，请稍后再试。（%3）")
                           .arg(what)
@@ -36,9 +38,18 @@ void waitFor(Connection &c, const QString &sql, const QVariantList &params, cons
 
 } // namespace
 
+namespace {
+int s_waitSeconds = 120;
+}
+
 int waitSeconds()
 {
-    return 120;
+    return s_waitSeconds;
+}
+
+void setWaitSeconds(int seconds)
+{
+    s_waitSeconds = std::max(seconds, 1);
 }
 
 void lockRows(Connection &c, const QString &select, const QVariantList &params)

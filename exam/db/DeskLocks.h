@@ -33,8 +33,9 @@ void lockIds(Connection &c, const QString &table);
 // One arrangement at a time: the rooms and slots every arrangement fills.
 void lockArrangement(Connection &c);
 
-// How long a desk waits for another's lock.
+// How long a desk waits for another's lock (default 120 s, at least 1).
 int waitSeconds();
+void setWaitSeconds(int seconds);
 
 // A kvo-cli verb's turn at writing: a verb reads a batch, works on it and
 // saves it, and the save of a batch renumbers 序号 over the whole table;

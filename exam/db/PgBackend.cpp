@@ -284,6 +284,15 @@ bool PgSession::transactionFailed() const
     return PQtransactionStatus(m_conn) == PQTRANS_INERROR;
 }
 
+DbError PgSession::failure(PGresult *r) const
+{
+    const QString why = r ? engineText(PQresultErrorMessage(r)) : errorText();
+    // lock_not_available: a wait for a lock ran out (lock_timeout).
+    const bool lockWait = r && qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "55P03") == 0;
+    PQclear(r);
+    return DbError(why, lockWait ? PgServer::LockWaitRanOut : 1);
+}
+
 PgRows PgSession::exec(const QByteArray &sql, const QVariantList &params)
 {
     const int n = int(params.size());
@@ -318,11 +327,8 @@ PgRows PgSession::exec(const QByteArray &sql, const QVariantList &params)
     PGresult *r = PQexecParams(m_conn, sql.constData(), n, types.data(), values.data(), lengths.data(),
                                formats.data(), 0);
     const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const QString why = r ? engineText(PQresultErrorMessage(r)) : errorText();
-        PQclear(r);
-        throw DbError(why, 1);
-    }
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw failure(r);
     return PgRows(r);
 }
 
@@ -330,11 +336,8 @@ void PgSession::execScript(const QByteArray &sql)
 {
     PGresult *r = PQexec(m_conn, sql.constData());
     const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const QString why = r ? engineText(PQresultErrorMessage(r)) : errorText();
-        PQclear(r);
-        throw DbError(why, 1);
-    }
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw failure(r);
     PQclear(r);
 }
 
@@ -342,11 +345,8 @@ void PgSession::copyBegin(const QByteArray &sql)
 {
     PGresult *r = PQexec(m_conn, sql.constData());
     const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_COPY_IN) {
-        const QString why = r ? engineText(PQresultErrorMessage(r)) : errorText();
-        PQclear(r);
-        throw DbError(why, 1);
-    }
+    if (status != PGRES_COPY_IN)
+        throw failure(r);
     PQclear(r);
 }
 

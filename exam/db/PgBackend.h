@@ -29,6 +29,10 @@ bool isUrl(const QString &connectionString);
 // up in settings and command histories).
 void checkUrl(const QString &url);
 
+// DbError::code() of a statement whose wait for a lock ran out (the
+// server's lock_timeout); SQLite's SQLITE_BUSY, its counterpart on the file.
+constexpr int LockWaitRanOut = 5;
+
 // The address without anything secret, for messages.
 QString shownUrl(const QString &url);
 
@@ -106,5 +110,8 @@ public:
     void copyAbort();
 
 private:
+    // The error of a failed statement (clears r).
+    DbError failure(PGresult *r) const;
+
     PGconn *m_conn = nullptr;
 };

@@ -487,6 +487,34 @@ private Q_SLOTS:
         QCOMPARE(secondStart, QStringLiteral("0101"));
     }
 
+    // A desk that waits too long for another's turn is told so in Chinese
+    // and keeps nothing of its own transaction.
+    void waitThatRunsOutSaysSo()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempServerDatabase db;
+        ServerDatabase::init(db.conn);
+        Connection other;
+        other.setConnectionString(db.url);
+        other.open();
+        Transaction holding(db.conn);
+        DeskLocks::lockArrangement(db.conn);
+        DeskLocks::setWaitSeconds(1);
+        try {
+            Transaction t(other);
+            other.execute(QStringLiteral("insert into Cent (考点编号) values ('01')"));
+            DeskLocks::lockArrangement(other);
+            QFAIL("no wait");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("另一台电脑正在进行考场编排")), qPrintable(e.message()));
+        }
+        DeskLocks::setWaitSeconds(120);
+        holding.commit();
+        QCOMPARE(other.scalar(QStringLiteral("select count(*) from Cent")), QVariant(0LL));
+        QVERIFY(!other.inTransaction());
+    }
+
     // Two desks adding registrations at the same moment: the second waits
     // for the first's commit and never gets the same ID.
     void simultaneousInsertsGetDistinctIds()

@@ -6,6 +6,7 @@
 
 #include "base/CommandNames.h"
 #include "db/DatabaseChoice.h"
+#include "db/ServerDatabase.h"
 #include "windows/DatabaseDialog.h"
 #include "windows/SettingsForm.h"
 
@@ -17,9 +18,36 @@
 
 #include <sys/stat.h>
 
+// An empty password file of the test's own for a while (the test server's
+// stays untouched); the one before comes back at the end.
+class OwnPasswordFile
+{
+public:
+    OwnPasswordFile() : m_before(qgetenv("PGPASSFILE"))
+    {
+        const QString path = QDir::home().filePath(QStringLiteral("pgpass"));
+        QFile::remove(path);
+        qputenv("PGPASSFILE", QFile::encodeName(path));
+    }
+    ~OwnPasswordFile()
+    {
+        if (m_before.isEmpty())
+            qunsetenv("PGPASSFILE");
+        else
+            qputenv("PGPASSFILE", m_before);
+    }
+
+private:
+    QByteArray m_before;
+};
+
 class TestDatabaseDialog : public QObject
 {
     Q_OBJECT
+
+    // The test server's password (scripts/with-postgres.sh keeps it in the
+    // file PGPASSFILE names); the tests write their own password file.
+    QString m_serverPassword;
 
     static QString readAll(const QString &path)
     {
@@ -30,15 +58,14 @@ class TestDatabaseDialog : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        KVO_SKIP_WITHOUT_SERVER();
         useTemporaryHome();
-        qunsetenv("PGPASSFILE");
+        const QString serverFile = qEnvironmentVariable("PGPASSFILE");
+        if (!serverFile.isEmpty())
+            m_serverPassword = readAll(serverFile).trimmed().section(QLatin1Char(':'), 4);
     }
 
-    void init()
-    {
-        QFile::remove(DatabaseChoice::settingsFile());
-        QFile::remove(DatabaseChoice::passwordFile());
-    }
+    void init() { QFile::remove(DatabaseChoice::settingsFile()); }
 
     void choiceKept_data()
     {
@@ -54,6 +81,7 @@ private Q_SLOTS:
     // OK stores what was chosen; a new dialog shows it again.
     void choiceKept()
     {
+        KVO_FILE_ONLY();
         QFETCH(bool, server);
         QFETCH(QString, typed);
         QFETCH(QString, stored);
@@ -111,6 +139,7 @@ private Q_SLOTS:
 
     void testConnection()
     {
+        KVO_FILE_ONLY();
         TempDatabase db;
         DatabaseDialog d(QString{});
         d.FilePath->setText(db.file(QStringLiteral("missing.kvo")));
@@ -131,6 +160,7 @@ private Q_SLOTS:
     // settings; ":" and "\" are escaped as libpq reads them.
     void passwordFileEntry()
     {
+        OwnPasswordFile own;
         const QString pgpass = DatabaseChoice::passwordFile();
         {
             QFile f(pgpass);
@@ -159,6 +189,38 @@ private Q_SLOTS:
         QVERIFY(!DatabaseChoice::savePassword(QStringLiteral("postgresql://u@h/d"), QStringLiteral("a\nb")).isEmpty());
     }
 
+    // A server without the password file: the test fails until the right
+    // password is typed; OK puts it into the password file, and from then on
+    // the server opens without it. A database without the program's tables
+    // says how to make them.
+    void serverConnection()
+    {
+        if (!TempServerDatabase::available() || m_serverPassword.isEmpty())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempServerDatabase db;
+        OwnPasswordFile own;
+        ScriptedPrompter prompter;
+        PrompterGuard guard(&prompter);
+        DatabaseDialog d(QString{});
+        d.ServerOption->setChecked(true);
+        d.Address->setText(db.url);
+        QVERIFY(!d.testConnection().isEmpty());
+        d.Password->setText(QStringLiteral("wrong"));
+        QVERIFY(!d.testConnection().isEmpty());
+        QVERIFY(!d.Result->text().contains(QLatin1String("wrong")));
+        d.Password->setText(m_serverPassword);
+        QVERIFY2(d.testConnection().contains(QLatin1String("init")), qPrintable(d.Result->text()));
+        ServerDatabase::init(db.conn);
+        QCOMPARE(d.testConnection(), QString());
+        QVERIFY(!DatabaseChoice::test(db.url).isEmpty());  // the password is not kept anywhere yet
+
+        d.SavePassword->setChecked(true);
+        QVERIFY(d.apply());
+        QCOMPARE(DatabaseChoice::stored(), db.url);
+        QCOMPARE(DatabaseChoice::test(db.url), QString());
+        QVERIFY(!readAll(DatabaseChoice::settingsFile()).contains(m_serverPassword));
+    }
+
     // The main window moves to another database: its settings windows come
     // back on the new one; a database that cannot be opened leaves the old.
     void switchDatabase()
@@ -171,8 +233,8 @@ private Q_SLOTS:
         QVERIFY(f.form->settingsForm(SettingsKind::Cent));
 
         QVERIFY(!f.form->switchDatabase(other.file(QStringLiteral("missing.kvo"))));
-        QVERIFY(f.prompter.messages().last().contains(f.db.path));
-        QCOMPARE(f.form->AppConnection().databasePath(), f.db.path);
+        QVERIFY(f.prompter.messages().last().contains(DatabaseChoice::shown(f.db.path)));
+        QCOMPARE(f.form->AppConnection().connectionString(), f.db.conn.connectionString());
         QCOMPARE(f.form->databasePlace(), f.db.path);
 
         QVERIFY(f.form->switchDatabase(other.path));
