@@ -21,6 +21,20 @@
 #include <memory>
 #include <thread>
 
+// A fresh server database with the program's tables, and a second desk's
+// connection to it.
+struct TwoDesks
+{
+    TempServerDatabase db;
+    Connection other;
+    TwoDesks()
+    {
+        ServerDatabase::init(db.conn);
+        other.setConnectionString(db.url);
+        other.open();
+    }
+};
+
 class TestServer : public QObject
 {
     Q_OBJECT
@@ -493,11 +507,9 @@ private Q_SLOTS:
     {
         if (!TempServerDatabase::available())
             QSKIP("no test server (KVO_TEST_PG)");
-        TempServerDatabase db;
-        ServerDatabase::init(db.conn);
-        Connection other;
-        other.setConnectionString(db.url);
-        other.open();
+        TwoDesks desks;
+        TempServerDatabase &db = desks.db;
+        Connection &other = desks.other;
         Transaction holding(db.conn);
         DeskLocks::lockArrangement(db.conn);
         DeskLocks::setWaitSeconds(1);
@@ -521,11 +533,9 @@ private Q_SLOTS:
     {
         if (!TempServerDatabase::available())
             QSKIP("no test server (KVO_TEST_PG)");
-        TempServerDatabase db;
-        ServerDatabase::init(db.conn);
-        Connection other;
-        other.setConnectionString(db.url);
-        other.open();
+        TwoDesks desks;
+        TempServerDatabase &db = desks.db;
+        Connection &other = desks.other;
 
         Transaction first(db.conn);
         db.conn.execute(QStringLiteral("insert into Reg (姓名) values ('甲')"));
