@@ -27,7 +27,9 @@ void setValue(Connection &c, const QString &name, const QVariant &value)
 {
     Transaction t(c);
     c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS KvoSetting (name TEXT PRIMARY KEY, value TEXT)"));
-    c.execute(QStringLiteral("insert or replace into KvoSetting (name, value) values (?, ?)"), {name, value});
+    // In words both the file and a server take (no "insert or replace").
+    if (c.execute(QStringLiteral("update KvoSetting set value = ? where name = ?"), {value, name}) == 0)
+        c.execute(QStringLiteral("insert into KvoSetting (name, value) values (?, ?)"), {name, value});
     t.commit();
 }
 

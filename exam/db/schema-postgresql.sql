@@ -277,6 +277,12 @@ BEGIN
     RETURN result;
 END $$;
 
+-- random() of the program's statements: a whole number as the file's
+-- random() gives, whose low bits are as random as its high ones.
+CREATE FUNCTION kvo_random() RETURNS bigint LANGUAGE sql VOLATILE AS $$
+    SELECT (floor(random() * 2147483648)::bigint << 31) | floor(random() * 2147483648)::bigint
+$$;
+
 -- The latest mark batch of an exam number (the batch of its most recent
 -- mark row); null for none.
 CREATE FUNCTION kvo_mark_batch(exam text) RETURNS text LANGUAGE sql STABLE AS $$
