@@ -63,7 +63,7 @@ CREATE TABLE reg (
     合格证书编号 text,
     发证日期 kvo_date,
     kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
-);
+) WITH (fillfactor = 80);  -- room in each page for rows rewritten by numbering and arrangement
 CREATE INDEX reg_id ON reg (id);
 CREATE INDEX reg_批次 ON reg (报名批次名称);
 CREATE INDEX reg_准考证号 ON reg (准考证号);
