@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral("demo DIR [--small]");
+const QString kUsage = QStringLiteral("[--db postgresql://USER@HOST[:PORT]/DBNAME] demo DIR [--small]");
 
 // The two sessions of the demonstration year.
 struct Session
