@@ -185,6 +185,8 @@ Translated toPostgres(const QString &sql)
                     out += QLatin1String(" AS ") + word;
             } else if (call && word.compare(QLatin1String("format"), Qt::CaseInsensitive) == 0) {
                 out += QLatin1String("kvo_format");
+            } else if (call && word.compare(QLatin1String("random"), Qt::CaseInsensitive) == 0) {
+                out += QLatin1String("kvo_random");
             } else if (call && word.compare(QLatin1String("ifnull"), Qt::CaseInsensitive) == 0) {
                 out += QLatin1String("coalesce");
             } else if (word.compare(QLatin1String("collate"), Qt::CaseInsensitive) == 0

@@ -13,6 +13,7 @@
 //                              means the same table quoted or not)
 //   format(v, p)            -> kvo_format(v, p) (made by the server schema)
 //   ifnull(a, b)            -> coalesce(a, b)
+//   random()                -> kvo_random() (a whole number, as on the file)
 //   collate Pinyin          -> COLLATE kvo_pinyin (the text order of
 //                              TextOrder.h as an ICU collation of the server
 //                              schema; for texts only, as the server refuses

@@ -63,7 +63,7 @@ CREATE TABLE reg (
     合格证书编号 text,
     发证日期 kvo_date,
     kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
-);
+) WITH (fillfactor = 80);  -- room in each page for rows rewritten by numbering and arrangement
 CREATE INDEX reg_id ON reg (id);
 CREATE INDEX reg_批次 ON reg (报名批次名称);
 CREATE INDEX reg_准考证号 ON reg (准考证号);
@@ -282,6 +282,12 @@ BEGIN
     END LOOP;
     RETURN result;
 END $$;
+
+-- random() of the program's statements: a whole number as the file's
+-- random() gives, whose low bits are as random as its high ones.
+CREATE FUNCTION kvo_random() RETURNS bigint LANGUAGE sql VOLATILE AS $$
+    SELECT (floor(random() * 2147483648)::bigint << 31) | floor(random() * 2147483648)::bigint
+$$;
 
 -- The latest mark batch of an exam number (the batch of its most recent
 -- mark row); null for none.
