@@ -6,6 +6,7 @@
 #include "TempServerDatabase.h"
 #include "TestRows.h"
 
+#include "db/DataFile.h"
 #include "db/RecordSet.h"
 #include "db/ServerDatabase.h"
 
@@ -127,6 +128,15 @@ private Q_SLOTS:
         rs.updateBatch();
         QCOMPARE(m_db->conn.scalar(QStringLiteral("select string_agg(序号::text, ',' order by ID) from Reg")),
                  QVariant(QStringLiteral("10,11,12,13,14,15,16,17")));
+    }
+
+    // A database of an earlier schema (no row keys) is refused at opening, saying what to do.
+    void earlierSchemaRefused()
+    {
+        m_db->conn.execute(QStringLiteral("alter table Reg drop column kvo_key cascade"));
+        const DataFile::OpenResult r = DataFile::openProgramDatabase(m_db->url);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.contains(QLatin1String("kvo-cli copy")), qPrintable(r.error));
     }
 
     void concurrentSaves_data()
