@@ -17,7 +17,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <thread>
 
 class TestServer : public QObject
 {
@@ -423,21 +422,13 @@ private Q_SLOTS:
         other.setConnectionString(db.url);
         other.open();
 
-        Transaction first(db.conn);
-        db.conn.execute(QStringLiteral("insert into Reg (姓名) values ('甲')"));
-        QString secondError;
-        std::thread second([&] {
-            try {
+        const QString secondError = secondWhileFirstOpen(
+            db.conn, [&] { db.conn.execute(QStringLiteral("insert into Reg (姓名) values ('甲')")); },
+            [&] {
                 Transaction t(other);
                 other.execute(QStringLiteral("insert into Reg (姓名) values ('乙')"));
                 t.commit();
-            } catch (const DbError &e) {
-                secondError = e.message();
-            }
-        });
-        QTest::qWait(300);  // the second desk is inside its insert now
-        first.commit();
-        second.join();
+            });
         QCOMPARE(secondError, QString());
         QCOMPARE(db.conn.scalar(QStringLiteral("select string_agg(ID || 姓名, ',' order by ID) from Reg")),
                  QVariant(QStringLiteral("1甲,2乙")));

@@ -12,8 +12,6 @@
 
 #include <QtTest>
 
-#include <thread>
-
 class TestServerRowSets : public QObject
 {
     Q_OBJECT
@@ -145,19 +143,8 @@ private Q_SLOTS:
         b.setValueAt(0, room, QStringLiteral("乙"));
         b.setValueAt(1, room, QStringLiteral("乙"));
 
-        Transaction first(m_db->conn);
-        a.updateBatch();  // inside the open transaction: written, not yet committed
-        QString refusal;
-        std::thread second([&] {
-            try {
-                b.updateBatch();
-            } catch (const DbError &e) {
-                refusal = e.message();
-            }
-        });
-        QTest::qWait(300);  // the second desk waits for the row now
-        first.commit();
-        second.join();
+        // a's save is written inside the open transaction, not yet committed.
+        const QString refusal = secondWhileFirstOpen(m_db->conn, [&] { a.updateBatch(); }, [&] { b.updateBatch(); });
         QVERIFY2(refusal.contains(QStringLiteral("第 1 行（准考证号 A1，姓名 张三）已被修改")), qPrintable(refusal));
         QCOMPARE(names().section(QLatin1Char(','), 0, 1), QStringLiteral("1张三甲,2李四"));
         QVERIFY(b.hasPendingChanges());
