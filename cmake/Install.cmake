@@ -36,10 +36,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# Not linked but needed: the window system plugin, the Chinese dialogs and
-# the fonts the documents are drawn in.
+# Not linked but needed: the window system plugin, the SVG icon engine that
+# draws the program's icon, the Chinese dialogs and the fonts the documents
+# are drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-translations-l10n, fonts-arphic-uming, fonts-arphic-ukai, fonts-wqy-zenhei, fontconfig")
+    "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, fonts-arphic-uming, fonts-arphic-ukai, fonts-wqy-zenhei, fontconfig")
 # The programs find the library beside the system's libraries; a prefix
 # installation finds it by the run path.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)

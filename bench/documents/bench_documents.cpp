@@ -3,6 +3,15 @@
 // the control's replay, and as the floor the same pages drawn straight onto a
 // PDF with QPainter. Also: how soon the first page exists while generation
 // goes on. Prints figures; never a timed test.
+//
+//   bench_documents [EXAMINEES [all|tickets|signin [RUNS]]]
+//
+// Every document is made RUNS times (default 5) on the same control; each
+// figure is given as the best and the median of the runs, and the ratio to
+// the floor as the best figures' ratio and the median of the runs' own
+// ratios (on a shared machine the best is the steadier figure). With BENCH_DOCUMENTS_KEEP
+// set to a folder, each document's report file of the first run is kept there
+// (signin.rpf, tickets.rpf), to compare the pages of two builds byte by byte.
 
 #include "TempDatabase.h"
 
@@ -17,16 +26,20 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 int examinees = 8000;
+int runs = 5;
 
 void fill(Connection &c)
 {
@@ -109,7 +122,7 @@ double straightPdf(const Pagewright &p, const QString &path)
         }
     }
     painter.end();
-    return double(t.elapsed()) / 1000.0;
+    return double(t.nsecsElapsed()) / 1e9;
 }
 
 double seconds(const std::function<void()> &f)
@@ -117,33 +130,67 @@ double seconds(const std::function<void()> &f)
     QElapsedTimer t;
     t.start();
     f();
-    return double(t.elapsed()) / 1000.0;
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+double best(std::vector<double> v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// "best 0.123 s, median 0.130 s" of one figure over the runs.
+void printFigure(const char *what, const std::vector<double> &v, const QString &extra = {})
+{
+    std::printf("  %-20s best %7.3f s, median %7.3f s%s\n", what, best(v), median(v), qPrintable(extra));
 }
 
 void run(const char *name, ExamAdmin &admin, Pagewright &myp, BoundGrid &g, const QString &dir,
-         DocumentOutcome (ExamAdmin::*print)(ExamGrid &))
+         DocumentOutcome (ExamAdmin::*print)(ExamGrid &), const char *keepAs)
 {
-    // When the first page exists while the rest is still being made.
-    QElapsedTimer clock;
-    double firstPage = -1;
-    const auto connection = QObject::connect(&myp, &Pagewright::NewPageEvent, &myp, [&] {
-        if (firstPage < 0 && myp.GetPages() == 2)
-            firstPage = double(clock.elapsed()) / 1000.0;
-    });
-    clock.start();
-    const double gen = seconds([&] { (admin.*print)(g.grid()); });
-    QObject::disconnect(connection);
+    std::vector<double> gen, firstPage, save, out, floor, ratio;
     const QString rpf = dir + QStringLiteral("/doc.rpf");
     const QString pdf = dir + QStringLiteral("/doc.pdf");
-    const double save = seconds([&] { myp.SaveReport(rpf); });
-    const double out = seconds([&] { myp.SavePdf(pdf); });
-    const double floor = straightPdf(myp, dir + QStringLiteral("/floor.pdf"));
-    std::printf("%s: %d pages\n", name, int(myp.GetPages()));
-    std::printf("  generation           %7.2f s (first page done after %.3f s)\n", gen, firstPage);
-    std::printf("  report file          %7.2f s (%lld kB)\n", save, QFileInfo(rpf).size() / 1024);
-    std::printf("  PDF via replay       %7.2f s (%lld kB)\n", out, QFileInfo(pdf).size() / 1024);
-    std::printf("  floor: QPainter PDF  %7.2f s\n", floor);
-    std::printf("  generation + PDF = %.2f x floor\n", (gen + out) / floor);
+    for (int i = 0; i < runs; ++i) {
+        // When the first page exists while the rest is still being made.
+        QElapsedTimer clock;
+        double first = -1;
+        const auto connection = QObject::connect(&myp, &Pagewright::NewPageEvent, &myp, [&] {
+            if (first < 0 && myp.GetPages() == 2)
+                first = double(clock.nsecsElapsed()) / 1e9;
+        });
+        clock.start();
+        gen.push_back(seconds([&] { (admin.*print)(g.grid()); }));
+        QObject::disconnect(connection);
+        firstPage.push_back(first);
+        save.push_back(seconds([&] { myp.SaveReport(rpf); }));
+        out.push_back(seconds([&] { myp.SavePdf(pdf); }));
+        floor.push_back(straightPdf(myp, dir + QStringLiteral("/floor.pdf")));
+        ratio.push_back((gen.back() + out.back()) / floor.back());
+        const QByteArray keep = qgetenv("BENCH_DOCUMENTS_KEEP");
+        if (i == 0 && !keep.isEmpty()) {
+            const QString to = QString::fromLocal8Bit(keep) + QLatin1Char('/') + QLatin1String(keepAs);
+            QFile::remove(to);
+            QFile::copy(rpf, to);
+        }
+    }
+    std::printf("%s: %d pages, %d runs\n", name, int(myp.GetPages()), runs);
+    printFigure("generation", gen, QStringLiteral(" (first page done after %1 s)").arg(median(firstPage), 0, 'f', 3));
+    printFigure("report file", save, QStringLiteral(" (%1 kB)").arg(QFileInfo(rpf).size() / 1024));
+    printFigure("PDF via replay", out, QStringLiteral(" (%1 kB)").arg(QFileInfo(pdf).size() / 1024));
+    printFigure("floor: QPainter PDF", floor);
+    std::vector<double> both(gen.size());
+    for (size_t i = 0; i < gen.size(); ++i)
+        both[i] = gen[i] + out[i];
+    printFigure("generation + PDF", both);
+    std::printf("  generation + PDF = %.2f x floor (best against best), %.2f x floor (median of the runs' ratios)\n",
+                best(both) / best(floor), median(ratio));
 }
 
 } // namespace
@@ -154,6 +201,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc > 1)
         examinees = std::max(1, atoi(argv[1]));
+    if (argc > 3)
+        runs = std::max(1, atoi(argv[3]));
     // The control's page-limit notes on page 2000 are counted, not shown.
     int notes = 0;
     pwSetMessageHook([&notes](const PwMessage &) {
@@ -173,12 +222,15 @@ int main(int argc, char **argv)
     admin.Init(&myp);
     BoundGrid g;
     std::printf("bind batch: %.2f s\n", seconds([&] { g.bindBatch(c, QStringLiteral("B")); }));
-    // A second argument runs one document alone ("tickets" or "signin"), for a profiler.
+    // A second argument runs one document alone ("tickets" or "signin"), for a
+    // profiler (with RUNS 1); "all" runs both.
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (only.isEmpty() || only == u"tickets")
-        run("admission tickets", admin, myp, g, db.dir.path(), &ExamAdmin::PrintAdmissionTicket);
-    if (only.isEmpty() || only == u"signin")
-        run("sign-in list (A4)", admin, myp, g, db.dir.path(), &ExamAdmin::PrintSignatureTable2);
+    if (only.isEmpty() || only == u"all" || only == u"tickets")
+        run("admission tickets", admin, myp, g, db.dir.path(), &ExamAdmin::PrintAdmissionTicket,
+            "tickets.rpf");
+    if (only.isEmpty() || only == u"all" || only == u"signin")
+        run("sign-in list (A4)", admin, myp, g, db.dir.path(), &ExamAdmin::PrintSignatureTable2,
+            "signin.rpf");
     std::printf("control page-limit notes: %d\n", notes);
     return 0;
 }

@@ -134,8 +134,11 @@ public:
     // 重新安排: the examinee moves to a free seat of a room and slot.
     QString MoveSeat(const QString &batch, const QString &examNo, const SeatTarget &to);
     // The registration window's commands: the rows at both ends of the
-    // selection, or the cursor row with the room and slot asked for; the
-    // window's rows are read again afterwards.
+    // selection, or the cursor row with the room and slot asked for. The
+    // window's rows then show the new places (edits not saved before are
+    // dropped), and the change is one step of the window's undo history:
+    // undo and redo change the database again, in one transaction, under the
+    // same rule, and leave nothing pending.
     void SwapSelectedSeats(ExamGrid &grid, const QString &batch);
     void MoveSelectedSeat(ExamGrid &grid, const QString &batch);
 

@@ -1,7 +1,9 @@
 // Changing the place of arranged examinees: 调换座位 (two examinees exchange
 // their places) and 重新安排 (one examinee to a free seat of a chosen room
 // and slot). Each is one transaction on Reg: done whole or not at all, and
-// never two examinees on one seat at one time.
+// never two examinees on one seat at one time. In the registration window
+// each is one step of the window's undo history: taking it back, or doing it
+// again, is such a transaction too, under the same rule.
 
 #include "ExamAdmin.h"
 
@@ -21,9 +23,14 @@
 #include <QSet>
 #include <QTime>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
-const QString kPlaceColumns = QStringLiteral("考点编号,考点名称,考点地址,考点教室,座位号,考试日期,考试时间");
+const QStringList kPlaceColumns{QStringLiteral("考点编号"), QStringLiteral("考点名称"), QStringLiteral("考点地址"),
+                                QStringLiteral("考点教室"), QStringLiteral("座位号"), QStringLiteral("考试日期"),
+                                QStringLiteral("考试时间")};
 
 // Where an examinee sits: the place columns of Reg, in kPlaceColumns' order.
 struct Place
@@ -43,6 +50,14 @@ struct Place
         const QString centreShown = centreName().isEmpty() ? centre() : centreName();
         return QStringLiteral("%1 %2 试室 %3 号座位，%4 %5").arg(centreShown, room(), seat(), date(), time());
     }
+    bool operator==(const Place &other) const
+    {
+        for (int i = 0; i < kPlaceColumns.size(); ++i) {
+            if (values.value(i).toString() != other.values.value(i).toString())
+                return false;
+        }
+        return true;
+    }
 };
 
 struct Examinee
@@ -55,27 +70,37 @@ struct Examinee
     QString shown() const { return QStringLiteral("“%1”（%2）").arg(name, examNo); }
 };
 
+// The examinees of Reg meeting `where`: rowid, 准考证号, name, kind and place.
+std::vector<Examinee> examinees(Connection &c, const QString &where, const QVariantList &params)
+{
+    RecordSet rs;
+    rs.open(c,
+            QStringLiteral("select rowid,准考证号,姓名,会计基础,") + kPlaceColumns.join(QLatin1Char(','))
+                + QStringLiteral(" from Reg where ") + where,
+            RecordSet::UpdateMode::Batch, params);
+    std::vector<Examinee> out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        Examinee e;
+        e.rowid = rs.value(0).toLongLong();
+        e.examNo = rs.value(1).toString();
+        e.name = rs.value(2).toString();
+        e.dbl = ArrangeRules::isDoubleSubject(rs.value(3).toString());
+        for (int i = 4; i < rs.fieldCount(); ++i)
+            e.place.values << rs.value(i);
+        out.push_back(e);
+    }
+    return out;
+}
+
 Examinee findExaminee(Connection &c, const QString &batch, const QString &examNo)
 {
     if (examNo.trimmed().isEmpty())
         throw KvoError(QStringLiteral("考生还没有准考证号，请先编排考号。"));
-    RecordSet rs;
-    rs.open(c,
-            QStringLiteral("select rowid,姓名,会计基础,") + kPlaceColumns
-                + QStringLiteral(" from Reg where 报名批次名称=? and 准考证号=?"),
-            RecordSet::UpdateMode::Batch, {batch, examNo});
-    if (rs.recordCount() != 1)
+    const std::vector<Examinee> found = examinees(c, QStringLiteral("报名批次名称=? and 准考证号=?"), {batch, examNo});
+    if (found.size() != 1)
         throw KvoError(QStringLiteral("报名批次“%1”中%2准考证号为“%3”的考生。")
-                           .arg(batch, rs.recordCount() == 0 ? QStringLiteral("没有") : QStringLiteral("有不止一个"),
-                                examNo));
-    Examinee e;
-    e.rowid = rs.value(0).toLongLong();
-    e.examNo = examNo;
-    e.name = rs.value(1).toString();
-    e.dbl = ArrangeRules::isDoubleSubject(rs.value(2).toString());
-    for (int i = 3; i < rs.fieldCount(); ++i)
-        e.place.values << rs.value(i);
-    return e;
+                           .arg(batch, found.empty() ? QStringLiteral("没有") : QStringLiteral("有不止一个"), examNo));
+    return found.front();
 }
 
 // The seats of the slot taken in a room by examinees other than self (any batch).
@@ -93,7 +118,7 @@ QSet<qint64> takenSeats(Connection &c, const QString &centre, const QString &roo
     return taken;
 }
 
-// The one rule of both changes: after them, nobody else sits on e's seat at e's slot.
+// After a change, nobody else sits on e's seat at e's slot.
 void refuseCollision(Connection &c, const Examinee &e, const Place &p)
 {
     const qint64 seat = p.seat().trimmed().toLongLong();
@@ -125,50 +150,65 @@ void writePlace(Connection &c, const Examinee &e, const Place &p)
               params);
 }
 
-QString examNoAt(ExamGrid &grid, int row)
+// An examinee (where it sits: who.place) and where it goes.
+struct Move
 {
-    const int col = grid.colIndex(Col::ExamNumber);
-    return col > 0 && row > 0 && row < grid.grid()->rows() ? grid.grid()->TextMatrix(row, col).trimmed() : QString();
+    Examinee who;
+    Place to;
+};
+
+// What a change of places did, and the text for the operator.
+struct SeatChange
+{
+    std::vector<Move> moves;
+    QString done;
+};
+
+// The one rule of every change of places (调换座位, 重新安排, and taking
+// either back or doing it again): in one transaction each examinee takes its
+// new place, and then nobody else sits on any of those seats at those slots.
+void placeExaminees(Connection &c, const std::vector<Move> &moves)
+{
+    Transaction t(c);
+    for (const Move &m : moves)
+        writePlace(c, m.who, m.to);
+    for (const Move &m : moves)
+        refuseCollision(c, m.who, m.to);
+    t.commit();
 }
 
-} // namespace
-
-QString ExamAdmin::SwapSeats(const QString &batch, const QString &examNoA, const QString &examNoB)
+SeatChange swapSeats(Connection &c, const QString &batch, const QString &examNoA, const QString &examNoB)
 {
-    Connection &c = connection();
     Transaction t(c);
-    Examinee a = findExaminee(c, batch, examNoA);
-    Examinee b = findExaminee(c, batch, examNoB);
+    const Examinee a = findExaminee(c, batch, examNoA);
+    const Examinee b = findExaminee(c, batch, examNoB);
     if (a.rowid == b.rowid)
         throw KvoError(QStringLiteral("请选择两个不同的考生调换座位。"));
     for (const Examinee *e : {&a, &b}) {
         if (!e->place.arranged())
             throw KvoError(QStringLiteral("考生%1还没有编排考试教室和时间，不能调换座位。").arg(e->shown()));
     }
-    Place toA = b.place;
-    Place toB = a.place;
+    SeatChange change{{{a, b.place}, {b, a.place}}, {}};
     // The time text carries the end of the examinee's own kind.
     if (a.dbl != b.dbl) {
-        for (auto [e, p] : {std::pair{&a, &toA}, std::pair{&b, &toB}}) {
-            const QString time = slotTime(c, p->date(), p->start(), e->dbl);
+        for (Move &m : change.moves) {
+            Place &p = m.to;
+            const QString time = slotTime(c, p.date(), p.start(), m.who.dbl);
             if (time.isEmpty())
                 throw KvoError(QStringLiteral("考试时间设置中没有 %1 %2 开始的%3考试，不能调换座位。")
-                                   .arg(p->date(), p->start(), e->dbl ? QStringLiteral("双科") : QStringLiteral("单科")));
-            p->values[6] = time;
+                                   .arg(p.date(), p.start(), m.who.dbl ? QStringLiteral("双科") : QStringLiteral("单科")));
+            p.values[6] = time;
         }
     }
-    writePlace(c, a, toA);
-    writePlace(c, b, toB);
-    refuseCollision(c, a, toA);
-    refuseCollision(c, b, toB);
+    placeExaminees(c, change.moves);
     t.commit();
     qCDebug(lcArrange) << "swapped" << a.examNo << b.examNo;
-    return QStringLiteral("已调换考生%1与考生%2的座位。").arg(a.shown(), b.shown());
+    change.done = QStringLiteral("已调换考生%1与考生%2的座位。").arg(a.shown(), b.shown());
+    return change;
 }
 
-QString ExamAdmin::MoveSeat(const QString &batch, const QString &examNo, const SeatTarget &to)
+SeatChange moveSeat(Connection &c, const QString &batch, const QString &examNo, const SeatTarget &to)
 {
-    Connection &c = connection();
     Transaction t(c);
     const Examinee e = findExaminee(c, batch, examNo);
     const QString centre = to.centre.trimmed().isEmpty() ? e.place.centre() : to.centre.trimmed();
@@ -215,11 +255,82 @@ QString ExamAdmin::MoveSeat(const QString &batch, const QString &examNo, const S
             throw KvoError(QStringLiteral("试室“%1”在 %2 %3 已没有空座位。").arg(roomShown, p.date(), time));
     }
     p.values[4] = ArrangeRules::seatText(seat);
-    writePlace(c, e, p);
-    refuseCollision(c, e, p);
+    SeatChange change{{{e, p}}, {}};
+    placeExaminees(c, change.moves);
     t.commit();
     qCDebug(lcArrange) << "moved" << examNo << "to" << p.values;
-    return QStringLiteral("考生%1已安排到%2。").arg(e.shown(), p.text());
+    change.done = QStringLiteral("考生%1已安排到%2。").arg(e.shown(), p.text());
+    return change;
+}
+
+// A change of places as a step of the window's undo history: undo puts each
+// examinee back, redo moves it again, each through placeExaminees. Either is
+// refused when an examinee no longer sits where the step left it (changed
+// since, in another window or by kvo-cli).
+class StoredPlaces final : public RecordSet::StoredChange
+{
+public:
+    StoredPlaces(Connection &c, std::vector<Move> moves) : m_c(c), m_moves(std::move(moves)) {}
+    void undo() override { place(true); }
+    void redo() override { place(false); }
+
+private:
+    void place(bool back)
+    {
+        Transaction t(m_c);
+        std::vector<Move> again;
+        for (const Move &m : m_moves) {
+            const Place &from = back ? m.to : m.who.place;
+            const std::vector<Examinee> now = examinees(m_c, QStringLiteral("rowid=?"), {m.who.rowid});
+            if (now.empty() || !(now.front().place == from))
+                throw KvoError(QStringLiteral("考生%1的座位已经改变，不能%2。")
+                                   .arg(m.who.shown(), back ? QStringLiteral("撤销") : QStringLiteral("重做")));
+            again.push_back({now.front(), back ? m.who.place : m.to});
+        }
+        placeExaminees(m_c, again);
+        t.commit();
+        qCDebug(lcArrange) << (back ? "undid" : "redid") << "a change of" << m_moves.size() << "places";
+    }
+
+    Connection &m_c;
+    std::vector<Move> m_moves;
+};
+
+// The window's rows take the places the database now holds, as one undo step.
+// Edits the operator chose not to save before the change are dropped, as the
+// rows shown are the database's.
+void showInWindow(Connection &c, ExamGrid &grid, const SeatChange &change)
+{
+    RecordSet &rows = *grid.RS;
+    if (rows.hasPendingChanges())
+        grid.CancelChanged();
+    {
+        const RecordSet::ChangeStep step(rows);
+        for (const Move &m : change.moves) {
+            for (int i = 0; i < kPlaceColumns.size(); ++i)
+                rows.setStoredValue(m.who.rowid, kPlaceColumns.at(i), m.to.values.value(i));
+        }
+        rows.addStoredChange(std::make_shared<StoredPlaces>(c, change.moves));
+    }
+    grid.setModified(rows.hasPendingChanges());
+}
+
+QString examNoAt(ExamGrid &grid, int row)
+{
+    const int col = grid.colIndex(Col::ExamNumber);
+    return col > 0 && row > 0 && row < grid.grid()->rows() ? grid.grid()->TextMatrix(row, col).trimmed() : QString();
+}
+
+} // namespace
+
+QString ExamAdmin::SwapSeats(const QString &batch, const QString &examNoA, const QString &examNoB)
+{
+    return swapSeats(connection(), batch, examNoA, examNoB).done;
+}
+
+QString ExamAdmin::MoveSeat(const QString &batch, const QString &examNo, const SeatTarget &to)
+{
+    return moveSeat(connection(), batch, examNo, to).done;
 }
 
 void ExamAdmin::SwapSelectedSeats(ExamGrid &grid, const QString &batch)
@@ -237,9 +348,9 @@ void ExamAdmin::SwapSelectedSeats(ExamGrid &grid, const QString &batch)
                                      Prompter::Buttons::YesNo, Prompter::Icon::Question)
         != Prompter::Answer::Yes)
         return;
-    const QString done = SwapSeats(batch, a, b);
-    grid.DataRefresh();
-    Prompter::current()->message(done, appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Information);
+    const SeatChange change = swapSeats(connection(), batch, a, b);
+    showInWindow(connection(), grid, change);
+    Prompter::current()->message(change.done, appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Information);
 }
 
 void ExamAdmin::MoveSelectedSeat(ExamGrid &grid, const QString &batch)
@@ -273,7 +384,7 @@ void ExamAdmin::MoveSelectedSeat(ExamGrid &grid, const QString &batch)
     const QStringList when = timeText.simplified().split(QLatin1Char(' '));
     to.date = when.value(0);
     to.start = when.value(1);
-    const QString done = MoveSeat(batch, examNo, to);
-    grid.DataRefresh();
-    Prompter::current()->message(done, appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Information);
+    const SeatChange change = moveSeat(connection(), batch, examNo, to);
+    showInWindow(connection(), grid, change);
+    Prompter::current()->message(change.done, appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Information);
 }

@@ -7,6 +7,8 @@
 // is the program's own verbs, run one after the other on the new file: import,
 // rooms, times, numbers, arrange, print, export, certnums, certdate. The
 // examinees are made up from a fixed seed, so every run gives the same file.
+// Each session is arranged with its own days alone in the time settings;
+// at the end both sessions' days and slots are kept there.
 
 #include "CliDemo.h"
 
@@ -149,7 +151,8 @@ public:
         };
         const bool done = step(QStringLiteral("新的数据库"),
                                [&] { return m_onServer ? verb(QStringLiteral("init"), {}) : verb(QStringLiteral("new-db"), {m_db}, false); })
-                          && settings(sessions[0]) && session(sessions[0], false) && session(sessions[1], true);
+                          && settings(sessions[0]) && session(sessions[0], false) && session(sessions[1], true)
+                          && bothSessionsTimes(sessions[0], sessions[1]);
         if (!done) {
             if (m_onServer) {
                 m_ctx.err << "演示没有完成。\n";
@@ -413,6 +416,27 @@ private:
                              && print(s, QStringLiteral("cert1"), regBatch, QStringLiteral("cert1"))
                              && print(s, QStringLiteral("cert2"), regBatch, QStringLiteral("cert2"));
                   });
+    }
+
+    // The arrangement takes every slot of the time settings from the first,
+    // so the second session was arranged on its own days alone; afterwards
+    // the operator keeps both sessions' days and slots, as a place of either
+    // session may still change (重新安排 takes the slot's times from there).
+    bool bothSessionsTimes(const Session &first, const Session &second)
+    {
+        return step(QStringLiteral("保留两次考试的考试日期及时间（两批考生都可以调换座位、重新安排）"), [&] {
+            return typed(QStringLiteral("考试日期：") + first.batch + QStringLiteral("和") + second.batch
+                             + QStringLiteral("的考试日期"),
+                         [&](Connection &c) {
+                             c.execute(QStringLiteral("delete from [Date]"));
+                             for (const Session *s : {&first, &second}) {
+                                 for (const QDate &d : s->days)
+                                     c.execute(QStringLiteral("insert into [Date] (考试日期, 时段) values (?, 2)"),
+                                               {d.toString(Qt::ISODate)});
+                             }
+                         })
+                   && verb(QStringLiteral("times"), {QStringLiteral("init")});
+        });
     }
 
     void summary()

@@ -502,6 +502,18 @@ void RecordSet::endChangeStep()
         d->store->endStep();
 }
 
+void RecordSet::setStoredValue(qint64 key, const QString &name, const QVariant &v)
+{
+    RowStore &s = d->checkedStore();
+    if (const int col = fieldIndex(name); col >= 0)
+        s.setStoredValue(key, col, v);
+}
+
+void RecordSet::addStoredChange(std::shared_ptr<StoredChange> change)
+{
+    d->checkedStore().addStoredChange(std::move(change));
+}
+
 bool RecordSet::canUndo() const
 {
     return d->store && d->store->canUndo();

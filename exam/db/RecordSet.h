@@ -45,7 +45,8 @@ class RowStore;
 //   rs.undo(); rs.redo();
 // A step undone puts its rows back exactly as they were before it: values,
 // status, removed rows in their old place, added rows gone. updateBatch(),
-// cancelBatch(), requery() and a new open() forget the history.
+// cancelBatch(), requery() and a new open() forget the history. A change the
+// program writes straight into the database can be a step too (StoredChange).
 //
 // Immediate mode (the program's own row sets): open(c, sql, UpdateMode::Immediate).
 // A changed or new row is written by update() or as soon as the cursor moves
@@ -164,6 +165,24 @@ public:
     // False when there was nothing to undo / redo.
     bool undo();
     bool redo();
+
+    // A change the program made in the database itself, outside the rows
+    // (调换座位 writes Reg in a transaction of its own), kept as a step of the
+    // undo history: undo() and redo() change the database again. Either may
+    // throw to refuse; the rows and the history then stay as they were.
+    class StoredChange
+    {
+    public:
+        virtual ~StoredChange() = default;
+        virtual void undo() = 0;
+        virtual void redo() = 0;
+    };
+    // Within a change step: the row of the base table's rowid `key` takes v
+    // in column `name` as the database already holds it (no pending change);
+    // a column the rows lack, or a key they do not hold, is passed over.
+    void setStoredValue(qint64 key, const QString &name, const QVariant &v);
+    // The change step in progress is `change`, and its rows' stored values.
+    void addStoredChange(std::shared_ptr<StoredChange> change);
 
     // Groups the changes made while it lives into one undo step.
     class ChangeStep

@@ -375,9 +375,8 @@ void RowStore::clearDirty(Row &r)
     }
 }
 
-void RowStore::setValue(int id, int col, const QVariant &v)
+Cell RowStore::cellOf(const QVariant &v, int col)
 {
-    requireWritable(col);
     Cell c = toCell(v, col);
     if (c.len == 0xFFFFFFFFu) {
         const QVariant stored = m_fields.at(col).type == FieldType::DateTime ? QVariant(*DateTimeText::normalize(v))
@@ -387,6 +386,13 @@ void RowStore::setValue(int id, int col, const QVariant &v)
             s = QString::number(v.toDouble(), 'g', 15);
         c = textCell(s.toUtf8());
     }
+    return c;
+}
+
+void RowStore::setValue(int id, int col, const QVariant &v)
+{
+    requireWritable(col);
+    const Cell c = cellOf(v, col);
     Cell *row = cells(id);
     if (sameCell(row[col], c, m_text.data()))
         return;
@@ -771,7 +777,7 @@ void RowStore::endStep()
 {
     if (m_stepDepth == 0 || --m_stepDepth > 0)
         return;
-    if (m_open.ids.empty())
+    if (m_open.ids.empty() && !m_open.stored)
         return;
     Step done = std::move(m_open);
     m_open = Step();
@@ -796,10 +802,35 @@ void RowStore::clearHistory()
     m_historyCells = 0;
 }
 
+void RowStore::setStoredValue(qint64 key, int col, const QVariant &v)
+{
+    const Cell c = cellOf(v, col);
+    for (int id = 0; id < int(m_rows.size()); ++id) {
+        if (m_rows[size_t(id)].key != key)
+            continue;
+        const StepScope step(*this);
+        touch(id);
+        cells(id)[col] = c;
+        // A pending edit of the row goes back to the stored value, not the old one.
+        if (const auto it = m_original.find(id); it != m_original.end())
+            it->second[size_t(col)] = c;
+        notifyRowChanged(id);
+    }
+}
+
+void RowStore::addStoredChange(std::shared_ptr<RecordSet::StoredChange> change)
+{
+    if (m_mode == RecordSet::UpdateMode::Batch && m_stepDepth > 0)
+        m_open.stored = std::move(change);
+}
+
 bool RowStore::undo()
 {
     if (m_undo.empty())
         return false;
+    // The database first: a refusal leaves the rows and the history.
+    if (m_undo.back().stored)
+        m_undo.back().stored->undo();
     Step st = std::move(m_undo.back());
     m_undo.pop_back();
     m_historyCells -= cellsHeld(st);
@@ -812,6 +843,8 @@ bool RowStore::redo()
 {
     if (m_redo.empty())
         return false;
+    if (m_redo.back().stored)
+        m_redo.back().stored->redo();
     Step st = std::move(m_redo.back());
     m_redo.pop_back();
     applyStates(st.ids, st.after);

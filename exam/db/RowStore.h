@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -89,6 +90,11 @@ public:
     bool undo();
     bool redo();
     void clearHistory();
+    // A change the database already holds (RecordSet::StoredChange): the
+    // rows of `key` take v in col as read, in the open step, which then
+    // carries `change` (batch mode).
+    void setStoredValue(qint64 key, int col, const QVariant &v);
+    void addStoredChange(std::shared_ptr<RecordSet::StoredChange> change);
 
     // Cursors sharing these rows, told of every change.
     QList<RecordSet *> cursors;
@@ -122,6 +128,7 @@ private:
     QString rowIdentity(int id) const;
     void readRows(struct sqlite3_stmt *st, int keyCol, const std::vector<int> &resultCols);
     Cell toCell(const QVariant &v, int col) const;
+    Cell cellOf(const QVariant &v, int col);  // toCell, its text stored
     Cell textCell(const QByteArray &utf8);
     QString text(const Cell &c) const;
     Cell *cells(int id) { return &m_cells[size_t(id) * size_t(columnCount())]; }
@@ -143,6 +150,7 @@ private:
     {
         std::vector<int> ids;  // rows touched, in the order first touched
         std::vector<RowState> before, after;
+        std::shared_ptr<RecordSet::StoredChange> stored;  // run first by undo and redo
     };
     RowState stateOf(int id) const;
     void touch(int id);

@@ -36,8 +36,17 @@ QString missingTables(PgSession &s, const QString &url)
     for (const QString &t : DataFile::tableNames())
         if (!have.contains(t.toLower()))
             missing << t;
-    if (missing.isEmpty())
+    if (missing.isEmpty()) {
+        // A database made by an earlier version of the schema lacks the row
+        // keys the program's row sets write by.
+        const PgRows keyed = s.exec("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
+                                    "current_schema() AND table_name = 'reg' AND column_name = 'kvo_key'");
+        if (keyed.value(0, 0).toLongLong() == 0)
+            return QStringLiteral("服务器数据库“%1”是由较早的版本建立的（表中没有行键 kvo_key）：请用 kvo-cli copy "
+                                  "把它复制到数据库文件，在一个新的空数据库上运行 init 后再复制回去")
+                .arg(PgServer::shownUrl(url));
         return {};
+    }
     return have.isEmpty() ? QStringLiteral("服务器数据库“%1”中还没有本系统的表，请先运行 kvo-cli --db %1 init")
                                 .arg(PgServer::shownUrl(url))
                           : QStringLiteral("服务器数据库“%1”缺少表 %2").arg(PgServer::shownUrl(url), missing.join(QStringLiteral("、")));

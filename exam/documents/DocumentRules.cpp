@@ -3,6 +3,7 @@
 #include "arrange/ArrangeRules.h"
 #include "db/ColumnNames.h"
 
+#include "db/DbError.h"
 #include "db/RecordSet.h"
 
 #include <QDate>
@@ -17,7 +18,20 @@ namespace DocumentRules {
 
 QString fieldText(const RecordSet &rs, const QString &name)
 {
-    const QVariant v = rs.value(name);
+    return fieldText(rs, fieldColumn(rs, name));
+}
+
+int fieldColumn(const RecordSet &rs, const QString &name)
+{
+    const int col = rs.fieldIndex(name);
+    if (col < 0)
+        throw DbError(QStringLiteral("记录集中没有列“%1”").arg(name));
+    return col;
+}
+
+QString fieldText(const RecordSet &rs, int col)
+{
+    const QVariant v = rs.value(col);
     switch (v.typeId()) {
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -39,15 +53,23 @@ QString ticketCategory(const QString &basics, const QString &law)
     return {};
 }
 
-bool signInDouble(const RecordSet &rs)
+SignInColumns::SignInColumns(const RecordSet &rs)
+    : date(fieldColumn(rs, QStringLiteral("考试日期")))
+    , time(fieldColumn(rs, QStringLiteral("考试时间")))
+    , centre(fieldColumn(rs, QStringLiteral("考点名称")))
+    , room(fieldColumn(rs, QStringLiteral("考点教室")))
+    , basics(fieldColumn(rs, Col::Basics))
 {
-    return ArrangeRules::isDoubleSubject(fieldText(rs, Col::Basics));
 }
 
-QString groupKey(const RecordSet &rs)
+bool signInDouble(const RecordSet &rs, const SignInColumns &c)
 {
-    return fieldText(rs, QStringLiteral("考试日期")) + fieldText(rs, QStringLiteral("考试时间"))
-        + fieldText(rs, QStringLiteral("考点名称")) + fieldText(rs, QStringLiteral("考点教室"));
+    return ArrangeRules::isDoubleSubject(fieldText(rs, c.basics));
+}
+
+QString groupKey(const RecordSet &rs, const SignInColumns &c)
+{
+    return fieldText(rs, c.date) + fieldText(rs, c.time) + fieldText(rs, c.centre) + fieldText(rs, c.room);
 }
 
 QString pageLimitMessage(int printed)
@@ -87,10 +109,10 @@ QString tableBeyondLimitMessage(int leastPages)
                                  .arg(leastPages);
 }
 
-QString signInTitle(const RecordSet &rs)
+QString signInTitle(const RecordSet &rs, const SignInColumns &c)
 {
-    return fieldText(rs, QStringLiteral("考试日期")).left(4) + QStringLiteral("年")
-        + fieldText(rs, QStringLiteral("考点名称")) + QStringLiteral("会计从业资格会计专业知识无纸化考试签到表");
+    return fieldText(rs, c.date).left(4) + QStringLiteral("年") + fieldText(rs, c.centre)
+        + QStringLiteral("会计从业资格会计专业知识无纸化考试签到表");
 }
 
 } // namespace DocumentRules

@@ -14,22 +14,34 @@ namespace DocumentRules {
 
 // A field as printed: null as empty text, dates as yyyy-MM-dd.
 QString fieldText(const RecordSet &rs, const QString &name);
+// The same by column number: a document that reads a field on every row
+// looks its column up once with fieldColumn (which throws DbError for a
+// column the row set has not, as reading it by name does).
+QString fieldText(const RecordSet &rs, int col);
+int fieldColumn(const RecordSet &rs, const QString &name);
 
 // The ticket's category: "双科" when both subject flags are "1", "单科" when
 // only the second is, otherwise none (empty: no value cell is drawn).
 QString ticketCategory(const QString &basics, const QString &law);
 
+// The columns of a row set that the sign-in rules below read, looked up once.
+struct SignInColumns
+{
+    explicit SignInColumns(const RecordSet &rs);
+    int date, time, centre, room, basics;
+};
+
 // Whether a sign-in row is a double-subject examinee, by the program's one
 // rule (会计基础 exactly "1"): a room of "0" and empty flags is one kind.
-bool signInDouble(const RecordSet &rs);
+bool signInDouble(const RecordSet &rs, const SignInColumns &c);
 inline QString kindCategory(bool dbl)
 {
     return dbl ? QStringLiteral("双科") : QStringLiteral("单科");
 }
 // Slot, centre and room of a row joined: the rows of one sign-in table.
-QString groupKey(const RecordSet &rs);
+QString groupKey(const RecordSet &rs, const SignInColumns &c);
 // "<year>年<centre>会计从业资格会计专业知识无纸化考试签到表".
-QString signInTitle(const RecordSet &rs);
+QString signInTitle(const RecordSet &rs, const SignInColumns &c);
 
 // The control's page limit: no document goes past this page.
 constexpr int MaxPages = PwPageLimit;

@@ -14,6 +14,8 @@
 #include "Pagewright.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 using namespace DocumentRules;
 
@@ -74,6 +76,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
     if (!startSignIn(*this, grid))
         return DocumentOutcome::Empty;
     RecordSet &rs = *grid.RS;
+    const SignInColumns cols(rs);
 
     setMargins(p, 10, 10, 10, 10);
     p.setPaperSize(PwPaper::A3);
@@ -95,13 +98,13 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
         if (!mayBeginPage(outcome, rs.position()))
             break;
         p.NewPage();
-        if (groupKey(rs) != group) {
+        if (groupKey(rs, cols) != group) {
             box = 0;
             seats = seatsByRoom.value(roomKey(field(rs, u"考点编号"), field(rs, u"考点教室")));
         }
-        group = groupKey(rs);
+        group = groupKey(rs, cols);
         room = field(rs, u"考点教室");
-        const bool ref = signInDouble(rs);
+        const bool ref = signInDouble(rs, cols);
         QString category = kindCategory(ref);
         const float c5 = W / 5;
         const float c8 = W / 8;
@@ -111,7 +114,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
         p.setFontName(QStringLiteral("宋体"));
         p.setFontBold(true);
         p.setFontSize(26);
-        boundedCellOut(p, signInTitle(rs), W, PwAlign::Center, NoBorder, h);
+        boundedCellOut(p, signInTitle(rs, cols), W, PwAlign::Center, NoBorder, h);
         p.NewCellRow(h / 2);
         p.setFontSize(14);
         p.CellOut(QStringLiteral("考试日期：") + field(rs, u"考试日期"), c5, PwAlign::Center, NoBorder);
@@ -126,15 +129,15 @@ DocumentOutcome ExamAdmin::PrintSignatureTable1(ExamGrid &grid)
         for (float y = 0; 3 * h + y <= H; y = y + h) {
             for (float x = 0; c8 + x <= W; x = x + c8) {
                 QString text;
-                const bool empty = !rs.eof() && groupKey(rs) == group && seats.isExcluded(box + 1)
+                const bool empty = !rs.eof() && groupKey(rs, cols) == group && seats.isExcluded(box + 1)
                     && field(rs, u"座位号").toLongLong() > box + 1;
                 if (empty) {
                     ++box;
-                } else if (!rs.eof() && groupKey(rs) == group) {
+                } else if (!rs.eof() && groupKey(rs, cols) == group) {
                     box = std::max(box + 1, field(rs, u"座位号").toLongLong());
                     text = QStringLiteral("座位号：") + field(rs, u"座位号") + cr + cr + cr + QStringLiteral("姓名：")
                         + field(rs, u"姓名") + cr + QStringLiteral("身份证号：") + cr + field(rs, u"身份证号");
-                    if (signInDouble(rs) != ref)
+                    if (signInDouble(rs, cols) != ref)
                         category = Mixed;
                     rs.moveNext();
                 }
@@ -163,6 +166,16 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
     if (!startSignIn(*this, grid))
         return DocumentOutcome::Empty;
     RecordSet &rs = *grid.RS;
+    const SignInColumns cols(rs);
+    // A row's key is asked for more than once (the category looks ahead over
+    // the group): each is made once.
+    std::vector<std::optional<QString>> keys(size_t(rs.recordCount()));
+    const auto groupKeyHere = [&] {
+        std::optional<QString> &key = keys[size_t(rs.position())];
+        if (!key)
+            key = groupKey(rs, cols);
+        return *key;
+    };
 
     setMargins(p, 10, 15, 10, 15);
     p.setPaperSize(PwPaper::A4);
@@ -173,8 +186,8 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
     const float q = W / 4;
     const float s = W / 6;
     const float h = H / 42;
-    struct Column { const char16_t *head; const char16_t *field; float width; int16_t align; };
-    const Column columns[] = {
+    struct Column { const char16_t *head; const char16_t *field; float width; int16_t align; int col = -1; };
+    Column columns[] = {
         {u"座位号", u"座位号", s / 2, PwAlign::Center},
         {u"准考证号", u"准考证号", 3 * s / 2, PwAlign::Center},
         {u"身份证号", u"身份证号", 3 * s / 2, PwAlign::Center},
@@ -182,6 +195,10 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
         {u"姓名", u"姓名", 2 * s / 3, PwAlign::Left},
         {u"签名", nullptr, 4 * s / 3, PwAlign::Left},
     };
+    for (Column &c : columns) {
+        if (c.field)
+            c.col = fieldColumn(rs, QString::fromUtf16(c.field));
+    }
 
     DocumentOutcome outcome = DocumentOutcome::Printed;
     QString group;
@@ -196,19 +213,19 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
         if (!mayBeginPage(outcome, rs.position() + (carry ? 1 : 0)))
             break;
         p.NewPage();
-        QString key = groupKey(rs);
+        QString key = groupKeyHere();
         room = field(rs, u"考点教室");
         if (!started || key != group) {
             started = true;
             group = key;
-            groupKind = signInDouble(rs);
+            groupKind = signInDouble(rs, cols);
         }
         QString category = kindCategory(groupKind);
         // The category covers the rest of the group, looked at without moving.
         const int here = rs.position();
         for (bool inGroup = true; !rs.eof() && inGroup; rs.moveNext()) {
-            inGroup = groupKey(rs) == group;
-            if (inGroup && signInDouble(rs) != groupKind)
+            inGroup = groupKeyHere() == group;
+            if (inGroup && signInDouble(rs, cols) != groupKind)
                 category = Mixed;
         }
         rs.setPosition(here);
@@ -217,7 +234,7 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
         p.setFontName(QStringLiteral("宋体"));
         p.setFontBold(true);
         p.setFontSize(14);
-        boundedCellOut(p, signInTitle(rs), W, PwAlign::Center, NoBorder, h);
+        boundedCellOut(p, signInTitle(rs, cols), W, PwAlign::Center, NoBorder, h);
         p.NewCellRow(3 * h / 2);
         p.setFontSize(10);
         p.CellOut(QStringLiteral("考试日期：") + field(rs, u"考试日期"), q, PwAlign::Left, NoBorder);
@@ -235,16 +252,16 @@ DocumentOutcome ExamAdmin::PrintSignatureTable2(ExamGrid &grid)
             // The row stood for the group whose invigilator line did not fit.
             rs.moveNext();
             if (!rs.eof())
-                key = groupKey(rs);
+                key = groupKeyHere();
             carry = false;
         }
         float y = 0;
         while (y + 5 * h <= H && key == group && !rs.eof()) {
             for (const Column &c : columns)
-                boundedCellOut(p, c.field ? field(rs, c.field) : QString(), c.width, c.align, AllBorders, h);
+                boundedCellOut(p, c.field ? fieldText(rs, c.col) : QString(), c.width, c.align, AllBorders, h);
             rs.moveNext();
             if (!rs.eof())
-                key = groupKey(rs);
+                key = groupKeyHere();
             y = y + h;
             if (y + 5 * h <= H)
                 p.NewCellRow(h);

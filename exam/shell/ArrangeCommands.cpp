@@ -38,7 +38,8 @@ void wireArrangeCommands(MainForm &form)
     wire(form, Cmd::ArrangeExamTime, reg, Save::NotAsked,
          [](ExamAdmin &a, ExamGrid &g) { a.ArrangeExamTime(g, -1, -1, true); });
     // Both change the database at once, in one transaction, after the
-    // window's own edits are saved; the window then shows the rows again.
+    // window's own edits are saved; the window then shows the new places, and
+    // the change is one step of its undo history (see ExamAdmin).
     const auto batchOf = [&form] {
         const auto *w = dynamic_cast<const BatchWindow *>(form.activeDataWindow());
         return w ? w->batchName() : QString();

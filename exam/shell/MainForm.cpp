@@ -23,6 +23,7 @@
 #include "windows/SettingsForm.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -61,7 +62,8 @@ MainForm::MainForm(QWidget *parent) : QMainWindow(parent)
     s_instance = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(appTitle());
-    setWindowIcon(ToolbarIcons::icon(QStringLiteral("cert")));
+    // The program's icon, for the main window and every dialog of the run.
+    QApplication::setWindowIcon(ToolbarIcons::programIcon());
     resize(1200, 800);
 
     m_menus = new MainMenus(this);

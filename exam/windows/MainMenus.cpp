@@ -246,15 +246,34 @@ void MainMenus::buildPopup()
     // Not in the menu bar: the data windows pop it up over their grids.
     m_popup = new QMenu(QStringLiteral("弹出菜单"), m_window);
     m_popup->setObjectName(QStringLiteral("PopUp1"));
-    // Each item is named after its command: "Copy1" runs "Copy".
+    // Each item is named after its command: "Copy1" runs "Copy"; an empty
+    // entry is a separator. Like the menus' items, an item is greyed while
+    // its command has no handler (enableCommands).
     const QList<QPair<QString, QString>> items{
-        {QStringLiteral("复制"), Cmd::Copy},   {QStringLiteral("粘贴"), Cmd::Paste},
-        {QStringLiteral("导入"), Cmd::Import}, {QStringLiteral("导出"), Cmd::Export},
-        {QStringLiteral("增加行"), Cmd::Add},  {QStringLiteral("删除行"), Cmd::Del},
-        {QStringLiteral("清除"), Cmd::Clear},  {QStringLiteral("保存"), Cmd::Save},
-        {QStringLiteral("撤消更改"), Cmd::Cancel}, {QStringLiteral("刷新"), Cmd::Refresh},
+        {QStringLiteral("撤销"), Cmd::Undo},
+        {QStringLiteral("重做"), Cmd::Redo},
+        {},
+        {QStringLiteral("复制"), Cmd::Copy},
+        {QStringLiteral("复制（含标题）"), Cmd::CopyWithHeadings},
+        {QStringLiteral("粘贴"), Cmd::Paste},
+        {},
+        {QStringLiteral("导入"), Cmd::Import},
+        {QStringLiteral("导出"), Cmd::Export},
+        {QStringLiteral("导出为 CSV"), Cmd::ExportCsv},
+        {},
+        {QStringLiteral("增加行"), Cmd::Add},
+        {QStringLiteral("删除行"), Cmd::Del},
+        {QStringLiteral("清除"), Cmd::Clear},
+        {},
+        {QStringLiteral("保存"), Cmd::Save},
+        {QStringLiteral("撤消更改"), Cmd::Cancel},
+        {QStringLiteral("刷新"), Cmd::Refresh},
     };
     for (const auto &[caption, command] : items) {
+        if (command.isEmpty()) {
+            m_popup->addSeparator();
+            continue;
+        }
         const QString name = Cmd::popupItem(command);
         QAction *a = m_popup->addAction(caption);
         a->setObjectName(name);

@@ -216,6 +216,11 @@ QPixmap render(const QString &name, int size)
 
 namespace ToolbarIcons {
 
+QIcon programIcon()
+{
+    return QIcon(QStringLiteral(":/icons/examora.svg"));
+}
+
 QIcon icon(const QString &name)
 {
     QIcon icon;

@@ -7,8 +7,12 @@
 #include <QString>
 
 // The program's pictures, drawn rather than shipped: the toolbars' image
-// lists and the workspace background.
+// lists and the workspace background; and the program's own icon, the one
+// the desktop entry shows (dist/examora.svg, built in as a resource).
 namespace ToolbarIcons {
+
+// The program's icon (drawn by Qt's SVG icon engine).
+QIcon programIcon();
 
 // One picture by name: "save", "add", "delete", "clear", "copy", "paste",
 // "undo", "filter", "unfilter", "refresh", "edit", "quit", "rooms", "people",

@@ -55,7 +55,7 @@ float drawCell(PagewrightPrivate *d, const CellBox &box, float height, const QSt
 
     const int n = int(lines.size());
     if (!(n == 1 && lines[0].isEmpty())) {
-        const float th = d->textHeight(u"试验");
+        const float th = d->lineHeight();
         const float space = d->cellRowSpace;
         const bool middle = box.valignment == PwVAlign::Middle;
         const bool bottom = box.valignment == PwVAlign::Bottom;
@@ -136,16 +136,26 @@ float Pagewright::CellOut(const QString &strout, float cellwidth, int16_t halign
     const float savedSize = FontSize();
     const QString text = pwCellText(strout, mulline);
 
+    // A text without CR that fits the cell's inner width whole is one line
+    // for GetCellHeight and for the break alike: neither walks it again.
+    bool oneLine = false;
+    if (cellwidth != 0 && !text.contains(u'\r')) {
+        d->measure.setFont(d->out->font());
+        oneLine = d->measure.width(text) <= cellwidth - float(d->leftCellMargin) - float(d->rightCellMargin);
+    }
+
     if (mysmallfontsize > 0) {
-        int needed = roundEven(GetCellHeight(text, mulline, cellwidth));
+        int needed = roundEven(oneLine ? GetHeightByLine(1) : GetCellHeight(text, mulline, cellwidth));
         while (FontSize() > mysmallfontsize && cellheight != 0 && cellheight < float(needed)) {
             setFontSize(FontSize() - 1);
+            oneLine = false;
             needed = roundEven(GetCellHeight(text, mulline, cellwidth));
         }
         if (!mulline) {
             int neededWidth = roundEven(GetCellWidth(text, true));
             while (FontSize() > mysmallfontsize && cellwidth != 0 && cellwidth < float(neededWidth)) {
                 setFontSize(FontSize() - 1);
+                oneLine = false;
                 neededWidth = roundEven(GetCellWidth(text, true));
             }
         }
@@ -155,7 +165,7 @@ float Pagewright::CellOut(const QString &strout, float cellwidth, int16_t halign
 
     d->measure.setFont(d->out->font());
     const float available = cellwidth + BreakTolerance - float(d->leftCellMargin) - float(d->rightCellMargin);
-    QStringList lines = pwBreakCellLines(text, available, [this](char32_t ch) { return d->measure.advance(ch); });
+    QStringList lines = oneLine ? QStringList{text} : pwBreakCellLines(text, available, d->measure);
 
     const CellBox box{halignment, cellwidth, valignment, border.size() == 4 ? border : QStringLiteral("1111"),
                       mulline};

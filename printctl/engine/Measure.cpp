@@ -55,7 +55,7 @@ float Pagewright::GetHeightByLine(int16_t lines)
 {
     if (lines <= 0)
         return 0;
-    const float th = d->textHeight(u"测试");
+    const float th = d->lineHeight();
     return float(lines - 1) * th * d->cellRowSpace + float(lines) * th + float(d->topCellMargin)
          + float(d->bottomCellMargin);
 }
@@ -90,19 +90,26 @@ int16_t Pagewright::GetLineS(const QString &str, float cellwidth, bool mulline)
     if (!mulline || str.isEmpty())
         return 1;
     const QString text = prepare(str, true, true);
-    QStringList pieces;
-    const int16_t count = GetStringLines(text, pieces);
-    if (cellwidth == 0)
-        return count;
-    d->measure.setFont(d->out->font());
-    const float limit = cellwidth - float(d->leftCellMargin) - float(d->rightCellMargin);
+    if (cellwidth == 0) {
+        QStringList pieces;
+        return GetStringLines(text, pieces);
+    }
+    return d->linesOfText(text, cellwidth - float(d->leftCellMargin) - float(d->rightCellMargin));
+}
+
+int16_t PagewrightPrivate::linesOfText(QStringView text, float limit)
+{
+    measure.setFont(out->font());
     int total = 0;
-    for (const QString &piece : pieces) {
-        total += d->linesInWidth(piece, limit);
+    for (qsizetype start = 0;;) {
+        const qsizetype cr = text.indexOf(u'\r', start);
+        total += linesInWidth(text.sliced(start, (cr < 0 ? text.size() : cr) - start), limit);
         if (total >= MaxLines)
             return MaxLines;
+        if (cr < 0)
+            return int16_t(total);
+        start = cr + 1;
     }
-    return int16_t(total);
 }
 
 float Pagewright::GetCellHeight(const QString &str, bool mulline, float cellwidth)
@@ -112,9 +119,12 @@ float Pagewright::GetCellHeight(const QString &str, bool mulline, float cellwidt
     const QString text = prepare(str, mulline, true);
     if (cellwidth != 0) {
         const float inner = cellwidth - float(d->leftCellMargin) - float(d->rightCellMargin);
-        if (inner < TextWidth(QStringLiteral("中")))
+        // TextWidth("中"), one character's advance.
+        d->measure.setFont(d->out->font());
+        if (inner < d->measure.advance(U'中'))
             return GetHeightByLine(1);
-        const int16_t n = d->isUnbreakable(text) ? 1 : GetLineS(text, cellwidth, mulline);
+        // GetLineS on the text prepared already.
+        const int16_t n = !mulline || d->isUnbreakable(text) ? 1 : d->linesOfText(text, inner);
         return GetHeightByLine(n);
     }
     if (!mulline)

@@ -229,6 +229,7 @@ void Pagewright::NewDoc()
     d->out = &d->pagePicture;
     d->pagePicture.useImage(d->scaleWidth, d->scaleHeight);
     d->pictureBehind = false;
+    d->pictureOwed = -1;
     d->pageCount = 0;
     d->setIndicator(QStringLiteral("正在处理第1页"));
     d->applyFontToSurface();
@@ -293,6 +294,7 @@ void Pagewright::ClearDoc()
     d->currentPage = 0;
     d->pagePicture.clear();
     d->pictureBehind = false;
+    d->pictureOwed = -1;
     d->setPagePictureVisible(false);
     for (QString &page : d->pages)
         page = QString();

@@ -41,6 +41,9 @@ public:
     bool recordOnly();
     // Draws the current page's records onto the page picture if it lags behind.
     void catchUpPicture();
+    // MyShowPage's drawing of a page onto a surface, as a preview with the
+    // margin marks or as printed.
+    void drawShownPage(int16_t page, PwSurface *onto, bool marks);
 
     // Zoom factor for device coordinates: the zoom on the page picture, 1 on the printer.
     float z() const { return printing ? 1.0f : pwZoomFactor(zoom); }
@@ -96,6 +99,8 @@ public:
     // lines one CR-free piece takes in `limit` twips with the measure's font.
     bool isUnbreakable(const QString &text) const;
     int linesInWidth(QStringView piece, float limit);
+    // Lines of a prepared text (CR ends a piece) broken at limit, at most 3000.
+    int16_t linesOfText(QStringView text, float limit);
 
     // Text helpers of TextOut and TitleOut.
     void drawTextLine(const QString &text);

@@ -276,19 +276,39 @@ int PwPreview::fittingZoom(bool wholePage) const
 
 void PwPreview::zoomChosen(const QString &text)
 {
+    using Fit = PwPreviewState::Fit;
+    Fit fit = Fit::None;
     double value = 0;
-    if (text == pwWholePageZoomText() || text == pwPageWidthZoomText())
-        value = fittingZoom(text == pwWholePageZoomText());
-    else if (!readNumber(text, &value))
+    if (text == pwWholePageZoomText() || text == pwPageWidthZoomText()) {
+        fit = text == pwWholePageZoomText() ? Fit::WholePage : Fit::PageWidth;
+        value = fittingZoom(fit == Fit::WholePage);
+    } else if (!readNumber(text, &value)) {
         return;
+    }
     // A typed 0 is stored and reads as 100; beyond 1000 a zoom would ask for
     // an image of gigabytes.
     const long zoom = std::lround(value);
-    if (zoom < 0 || zoom > 1000 || zoom == d->zoom)
+    if (zoom < 0 || zoom > 1000)
+        return;
+    d->fit = fit;
+    if (zoom == d->zoom)
         return;
     d->zoom = int16_t(zoom);
     d->redisplayCurrentPage();
     // The operator's zoom is one the host may keep.
+    d->markChanged("zoom");
+}
+
+void PwPreview::refit()
+{
+    using Fit = PwPreviewState::Fit;
+    if (d->fit == Fit::None || p->isHidden())
+        return;
+    const int zoom = fittingZoom(d->fit == Fit::WholePage);
+    if (zoom == d->zoom)
+        return;
+    d->zoom = int16_t(zoom);
+    d->redisplayCurrentPage();
     d->markChanged("zoom");
 }
 

@@ -16,7 +16,8 @@ void pwReplayOnto(PagewrightPrivate *d, int16_t page, QPainter &painter, bool as
 
 namespace {
 
-// Lays the window out again whenever the control is resized.
+// Lays the window out again whenever the control is resized, and fits the
+// page again when 整页 or 页宽 was chosen.
 class ResizeWatcher : public QObject
 {
 public:
@@ -24,8 +25,10 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize && watched == d->q)
+        if (event->type() == QEvent::Resize && watched == d->q) {
             d->layoutWindow();
+            d->preview->refit();
+        }
         return false;
     }
 
@@ -80,6 +83,9 @@ void PagewrightPrivate::showCurrentPage()
     if (currentPage > 0 && pageCount > 0) {
         q->MyShowPage(currentPage);
         setPagePictureVisible(true);
+        // A page of another size (a document built again) fits as chosen.
+        if (preview)
+            preview->refit();
     }
 }
 
@@ -119,6 +125,7 @@ void Pagewright::setZoom(int16_t v)
     if (v < 1 || v > 1000)
         return;
     d->zoom = v;
+    d->fit = PwPreviewState::Fit::None;
     if (d->preview)
         d->preview->Combo1->setEditText(QString::number(v));
     d->markChanged("zoom");
@@ -133,6 +140,8 @@ void Pagewright::setToolBarvisible(bool v)
 {
     d->toolBarVisible = v;
     d->layoutWindow();
+    if (d->preview)
+        d->preview->refit();
     d->markChanged("ToolBarvisible");
 }
 
@@ -161,7 +170,9 @@ void PwPageView::setShownPage(int page)
 {
     m_shownPage = page;
     m_sharp = QImage();
-    d->catchUpPicture();
+    // A hidden control's picture catches up when it is looked at.
+    if (d->q->isVisible())
+        d->catchUpPicture();
     if (const QImage *img = d->pagePicture.image())
         resize(img->size());
     update();

@@ -24,6 +24,13 @@ bool PagewrightPrivate::recordOnly()
 
 void PagewrightPrivate::catchUpPicture()
 {
+    if (pictureOwed >= 0) {
+        const int16_t page = pictureOwed;
+        pictureOwed = -1;
+        // Records made on the page since replace its picture anyway.
+        if (!pictureBehind)
+            drawShownPage(page, &pagePicture, true);
+    }
     if (!pictureBehind)
         return;
     pictureBehind = false;
@@ -58,11 +65,21 @@ static void drawMarginMarks(PagewrightPrivate *d)
     s->drawWidth = savedWidth;
 }
 
+// Whether a page's records may draw a picture ("p" or "mypictureout", in any
+// case); a text cannot hold the TAB that begins a record's field.
+static bool mayHoldPictures(const QString &page)
+{
+    return page.startsWith(QLatin1String("p\t"), Qt::CaseInsensitive)
+        || page.contains(QLatin1String("\tp\t"), Qt::CaseInsensitive)
+        || page.contains(QLatin1String("mypictureout"), Qt::CaseInsensitive);
+}
+
 void Pagewright::MyShowPage(int16_t thelw)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     d->recording = false;
     d->pictureBehind = false;
+    d->pictureOwed = -1;
     if (!d->printing) {
         const float z = pwZoomFactor(d->zoom);
         // Paging through a document keeps its sheet size: clear the picture
@@ -78,20 +95,29 @@ void Pagewright::MyShowPage(int16_t thelw)
             d->preview->p->setShownPage(-1);
     }
     if (thelw >= 0 && thelw < PwPageSlots && !d->pages[thelw].isEmpty()) {
-        {
-            PwReplayScope scope(d.get(), d->out, d->zoom);
-            d->currentX = 0;
-            d->currentY = 0;
-            d->replayRecords(thelw);
-            if (!d->printing)
-                drawMarginMarks(d.get());
-        }
+        // Nobody sees the picture of a hidden control: it is drawn when looked
+        // at. Not a page with pictures, whose drawing may have to tell the
+        // operator of a picture missing, then and there.
+        if (!d->printing && thelw > 0 && d->out == &d->pagePicture && !isVisible() && !mayHoldPictures(d->pages[thelw]))
+            d->pictureOwed = thelw;
+        else
+            d->drawShownPage(thelw, d->out, !d->printing);
         if (!d->printing && d->preview)
             d->preview->p->setShownPage(thelw);
         if (thelw == 0)
             d->applyParameterPage();
     }
     QGuiApplication::restoreOverrideCursor();
+}
+
+void PagewrightPrivate::drawShownPage(int16_t page, PwSurface *onto, bool marks)
+{
+    PwReplayScope scope(this, onto, zoom);
+    currentX = 0;
+    currentY = 0;
+    replayRecords(page);
+    if (marks)
+        drawMarginMarks(this);
 }
 
 // Replays a page onto a painter of any device. As a preview the zoom applies

@@ -104,8 +104,11 @@ public:
     void pageEntered();
     // A percentage, or "整页" / "页宽": the zoom that fits the sheet's
     // whole page or its width into the grey area.
+    // The choice lasts: until a percentage is chosen, the page is fitted
+    // again whenever the grey area changes size (refit).
     void zoomChosen(const QString &text);
     int fittingZoom(bool wholePage) const;
+    void refit();
     void printClicked();
     void pageSetupClicked();
     void openClicked();

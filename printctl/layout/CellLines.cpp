@@ -12,7 +12,12 @@ QString pwCellText(const QString &text, bool mulline)
     return s;
 }
 
-QStringList pwBreakCellLines(QStringView text, float available, const std::function<float(char32_t)> &advance)
+namespace {
+
+// whole, when given, is the text itself: a text that makes one line whole
+// comes back shared.
+template<class Advance>
+QStringList breakCellLines(QStringView text, float available, Advance &&advance, const QString *whole)
 {
     QStringList lines;
     // A line is a piece of the text; it is copied out once it is complete.
@@ -39,8 +44,23 @@ QStringList pwBreakCellLines(QStringView text, float available, const std::funct
             return lines;
         width += adv;
     }
-    lines.append(text.mid(lineStart).toString());
+    if (lineStart == 0 && whole)
+        lines.append(*whole);
+    else
+        lines.append(text.mid(lineStart).toString());
     return lines;
+}
+
+} // namespace
+
+QStringList pwBreakCellLines(QStringView text, float available, const std::function<float(char32_t)> &advance)
+{
+    return breakCellLines(text, available, advance, nullptr);
+}
+
+QStringList pwBreakCellLines(const QString &text, float available, PwTextMeasure &measure)
+{
+    return breakCellLines(text, available, [&measure](char32_t ch) { return measure.advance(ch); }, &text);
 }
 
 std::array<int, 4> pwBorderWidths(const QString &mask)

@@ -12,6 +12,8 @@
 // The pure parts of cell layout: preparing a cell's text, breaking it into
 // lines, reading border masks and choosing the borders of a run of boxes.
 
+class PwTextMeasure;
+
 // The most lines one cell has.
 inline constexpr int PwMaxCellLines = 3000;
 
@@ -26,6 +28,10 @@ PAGEWRIGHT_TEST_EXPORT QString pwCellText(const QString &text, bool mulline);
 // empty line.
 PAGEWRIGHT_TEST_EXPORT QStringList pwBreakCellLines(QStringView text, float available,
                                                const std::function<float(char32_t)> &advance);
+// The same with the advances of measure's current font, asked directly (a
+// cell's text is broken character by character). A text that is one line
+// whole comes back as it is, not copied.
+PAGEWRIGHT_TEST_EXPORT QStringList pwBreakCellLines(const QString &text, float available, PwTextMeasure &measure);
 
 // Pen widths of a border mask (left, top, right, bottom): a digit is the width,
 // "0" no side, any other character width 1. Longer than four characters: the

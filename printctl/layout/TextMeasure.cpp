@@ -70,7 +70,7 @@ struct PwTextMeasure::Metrics
         if (ch < 0x10000) {
             auto &block = bmp[ch >> 8];
             if (!block) {
-                block = std::make_unique<std::array<float, 256>>();
+                block = std::make_unique<PwTextMeasure::AdvanceBlock>();
                 block->fill(NAN);
             }
             float &slot = (*block)[ch & 0xff];
@@ -91,7 +91,7 @@ struct PwTextMeasure::Metrics
 
     QFontMetricsF fm;
     float lineHeight;
-    std::array<std::unique_ptr<std::array<float, 256>>, 256> bmp;
+    PwTextMeasure::AdvanceBlocks bmp;
     QHash<char32_t, float> other;
 };
 
@@ -107,6 +107,7 @@ void PwTextMeasure::setFont(const PwFont &f)
     }
     m_font = f;
     m_current = nullptr;
+    m_blocks = nullptr;
 }
 
 PwTextMeasure::Metrics &PwTextMeasure::metrics()
@@ -117,11 +118,12 @@ PwTextMeasure::Metrics &PwTextMeasure::metrics()
         if (!slot)
             slot = std::make_shared<Metrics>(m_font);
         m_current = slot.get();
+        m_blocks = &m_current->bmp;
     }
     return *m_current;
 }
 
-float PwTextMeasure::advance(char32_t ch)
+float PwTextMeasure::measuredAdvance(char32_t ch)
 {
     return metrics().advance(ch);
 }

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QStringView>
 
+#include <array>
+#include <cmath>
 #include <memory>
 
 // Measures text on one fixed 1440-dpi reference device, so that one unit is
@@ -36,14 +38,33 @@ public:
     float height(QStringView text);
     // Height of one line ("测试" on the reference device).
     float lineHeight();
-    // Advance of one character (a surrogate pair counts as one).
-    float advance(char32_t ch);
+    // Advance of one character (a surrogate pair counts as one). A text is
+    // broken and measured character by character: a character of the basic
+    // plane measured before is read straight from the font's table.
+    float advance(char32_t ch)
+    {
+        if (m_blocks && ch < 0x10000) {
+            if (const AdvanceBlock *block = (*m_blocks)[ch >> 8].get()) {
+                const float a = (*block)[ch & 0xff];
+                if (!std::isnan(a))
+                    return a;
+            }
+        }
+        return measuredAdvance(ch);
+    }
+
+    // The advances of the basic plane, in blocks of 256 characters made when
+    // first needed; NaN: not measured yet.
+    using AdvanceBlock = std::array<float, 256>;
+    using AdvanceBlocks = std::array<std::unique_ptr<AdvanceBlock>, 256>;
 
 private:
     struct Metrics;
     Metrics &metrics();
+    float measuredAdvance(char32_t ch);
 
     PwFont m_font;
     Metrics *m_current = nullptr;
+    const AdvanceBlocks *m_blocks = nullptr; // m_current's, once it is known
     QHash<QString, std::shared_ptr<Metrics>> m_byFont;
 };

@@ -19,7 +19,6 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 // A fresh server database with the program's tables, and a second desk's
 // connection to it.
@@ -538,21 +537,13 @@ private Q_SLOTS:
         TempServerDatabase &db = desks.db;
         Connection &other = desks.other;
 
-        Transaction first(db.conn);
-        db.conn.execute(QStringLiteral("insert into Reg (姓名) values ('甲')"));
-        QString secondError;
-        std::thread second([&] {
-            try {
+        const QString secondError = secondWhileFirstOpen(
+            db.conn, [&] { db.conn.execute(QStringLiteral("insert into Reg (姓名) values ('甲')")); },
+            [&] {
                 Transaction t(other);
                 other.execute(QStringLiteral("insert into Reg (姓名) values ('乙')"));
                 t.commit();
-            } catch (const DbError &e) {
-                secondError = e.message();
-            }
-        });
-        QTest::qWait(300);  // the second desk is inside its insert now
-        first.commit();
-        second.join();
+            });
         QCOMPARE(secondError, QString());
         QCOMPARE(db.conn.scalar(QStringLiteral("select string_agg(ID || 姓名, ',' order by ID) from Reg")),
                  QVariant(QStringLiteral("1甲,2乙")));

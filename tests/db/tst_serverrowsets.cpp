@@ -6,6 +6,7 @@
 #include "TempServerDatabase.h"
 #include "TestRows.h"
 
+#include "db/DataFile.h"
 #include "db/RecordSet.h"
 #include "db/ServerDatabase.h"
 
@@ -127,6 +128,35 @@ private Q_SLOTS:
         rs.updateBatch();
         QCOMPARE(m_db->conn.scalar(QStringLiteral("select string_agg(序号::text, ',' order by ID) from Reg")),
                  QVariant(QStringLiteral("10,11,12,13,14,15,16,17")));
+    }
+
+    // The second desk saves while the first desk's save of the same row is
+    // still open: it waits, then finds the row changed and writes nothing.
+    void simultaneousSavesOfOneRow()
+    {
+        auto other = desk();
+        RecordSet a, b;
+        a.open(m_db->conn, QStringLiteral("select * from Reg order by ID"));
+        b.open(*other, QStringLiteral("select * from Reg order by ID"));
+        const int room = a.fieldIndex(QStringLiteral("考点教室"));
+        a.setValueAt(0, room, QStringLiteral("甲"));
+        b.setValueAt(0, room, QStringLiteral("乙"));
+        b.setValueAt(1, room, QStringLiteral("乙"));
+
+        // a's save is written inside the open transaction, not yet committed.
+        const QString refusal = secondWhileFirstOpen(m_db->conn, [&] { a.updateBatch(); }, [&] { b.updateBatch(); });
+        QVERIFY2(refusal.contains(QStringLiteral("第 1 行（准考证号 A1，姓名 张三）已被修改")), qPrintable(refusal));
+        QCOMPARE(names().section(QLatin1Char(','), 0, 1), QStringLiteral("1张三甲,2李四"));
+        QVERIFY(b.hasPendingChanges());
+    }
+
+    // A database of an earlier schema (no row keys) is refused at opening, saying what to do.
+    void earlierSchemaRefused()
+    {
+        m_db->conn.execute(QStringLiteral("alter table Reg drop column kvo_key cascade"));
+        const DataFile::OpenResult r = DataFile::openProgramDatabase(m_db->url);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.contains(QLatin1String("kvo-cli copy")), qPrintable(r.error));
     }
 
     void concurrentSaves_data()

@@ -5,6 +5,7 @@
 #include "grid/ExamGrid.h"
 #include "grid/FlexGrid.h"
 #include "grid/GridClipboard.h"
+#include "base/KvoError.h"
 #include "db/Statement.h"
 
 #include <QAbstractItemModelTester>
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -44,6 +46,7 @@ class TestUndo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void undoRedoOneAction_data();
     void undoRedoOneAction();
     void stepsUndoInOrderAndNewChangeDropsRedo();
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void saveAndRefreshForgetHistory();
     void manyRemovedRowsComeBack();
     void undoneChangesSaveAsShown();
+    void changeStoredByTheProgramIsAStep();
 };
 
 void TestUndo::undoRedoOneAction_data()
@@ -214,6 +218,72 @@ void TestUndo::undoneChangesSaveAsShown()
     QCOMPARE(rowsOf(g), (QStringList{"C1|N1", "C2|改", "C3|N3"}));
     eg.Save();
     QCOMPARE(savedRows(f.conn), (QStringList{"C1|N1", "C2|改", "C3|N3"}));
+}
+
+namespace {
+
+// A rename written straight into Cent, as 调换座位 writes Reg; undo and redo
+// write it again, or refuse while `refuse` is set.
+struct StoredRename : RecordSet::StoredChange
+{
+    StoredRename(Connection &c, qint64 key, QString from, QString to) : c(c), key(key), from(from), to(to) {}
+    void undo() override { write(from); }
+    void redo() override { write(to); }
+    void write(const QString &name)
+    {
+        if (refuse)
+            throw KvoError(QStringLiteral("refused"));
+        c.execute(QStringLiteral("update Cent set 考点名称=? where rowid=?"), {name, key});
+    }
+    Connection &c;
+    qint64 key;
+    QString from, to;
+    bool refuse = false;
+};
+
+} // namespace
+
+// A change the program stored itself is a step among the window's edits:
+// nothing pending, undone and redone in the database, a refusal keeps rows
+// and history, and a save forgets it like any step.
+void TestUndo::changeStoredByTheProgramIsAStep()
+{
+    CentGrid c(2);
+    auto &[f, g, eg] = c;
+    const qint64 key = f.conn.scalar(QStringLiteral("select rowid from Cent where 考点编号='C1'")).toLongLong();
+    const auto rename = std::make_shared<StoredRename>(f.conn, key, QStringLiteral("N1"), QStringLiteral("存"));
+    rename->redo();
+    {
+        RecordSet::ChangeStep step(*eg.RS);
+        eg.RS->setStoredValue(key, QStringLiteral("考点名称"), QStringLiteral("存"));
+        eg.RS->setStoredValue(key, QStringLiteral("no such column"), QStringLiteral("x"));
+        eg.RS->addStoredChange(rename);
+    }
+    QCOMPARE(rowsOf(g), (QStringList{"C1|存", "C2|N2"}));
+    QVERIFY(!eg.RS->hasPendingChanges());
+    g.commitEdit(2, 2, "改");
+
+    QVERIFY(eg.Undo());
+    QVERIFY(!eg.Modified());
+    rename->refuse = true;
+    QVERIFY_THROWS_EXCEPTION(KvoError, eg.Undo());
+    QCOMPARE(rowsOf(g), (QStringList{"C1|存", "C2|N2"}));
+    QVERIFY(eg.RS->canUndo());
+    rename->refuse = false;
+    QVERIFY(eg.Undo());
+    QCOMPARE(rowsOf(g), (QStringList{"C1|N1", "C2|N2"}));
+    QCOMPARE(savedRows(f.conn), (QStringList{"C1|N1", "C2|N2"}));
+    QVERIFY(!eg.Modified());
+    QVERIFY(eg.Redo());
+    QVERIFY(eg.Redo());
+    QCOMPARE(rowsOf(g), (QStringList{"C1|存", "C2|改"}));
+    QCOMPARE(savedRows(f.conn), (QStringList{"C1|存", "C2|N2"}));
+    QVERIFY(eg.Modified());
+
+    // The save writes the edit alone (the stored name is no pending change) and ends the history.
+    eg.Save();
+    QCOMPARE(savedRows(f.conn), (QStringList{"C1|存", "C2|改"}));
+    QVERIFY(!eg.RS->canUndo());
 }
 
 int main(int argc, char **argv)

@@ -2,6 +2,7 @@
 // shrinking, border masks, page splitting, runs of boxes and the page bottom.
 
 #include "Cell_p.h"
+#include "TextMeasure_p.h"
 #include "Records.h"
 #include "tst_preview_support.h"
 
@@ -314,6 +315,21 @@ private Q_SLOTS:
         QCOMPARE(pwBreakCellLines(u"", 250, advance), QStringList{QString()});
         QString many(5000, u'\r');
         QCOMPARE(pwBreakCellLines(many, 250, advance).size(), PwMaxCellLines);
+    }
+
+    // Breaking with the control's measure gives the lines that breaking with
+    // its advances one at a time gives.
+    void breakingWithTheMeasure()
+    {
+        PwTextMeasure m;
+        const auto advance = [&m](char32_t ch) { return m.advance(ch); };
+        const QString texts[] = {QString(), QStringLiteral("考生1"),
+                                 QStringLiteral("座位号：01\r\r姓名：张三\r身份证号：440101199001000001"),
+                                 QStringLiteral("a\U0001F600b\r"), QString(40, u'中')};
+        for (const QString &text : texts) {
+            for (const float width : {100.0f, 600.0f, 5000.0f})
+                QCOMPARE(pwBreakCellLines(text, width, m), pwBreakCellLines(QStringView(text), width, advance));
+        }
     }
 };
 

@@ -123,6 +123,29 @@ private Q_SLOTS:
         QVERIFY(qGray(looked.pagePicture().pixel(lineX, lineY)) < 100);
     }
 
+    // A hidden control draws the page it shows only when somebody looks at
+    // it; the picture is the one a control in sight draws at once.
+    void hiddenControlDrawsTheShownPageWhenLookedAt()
+    {
+        Probe hidden, shown;
+        shown.resize(600, 400);
+        shown.show();
+        QVERIFY(shown.isVisible());
+        for (Probe *pw : {&hidden, &shown}) {
+            pw->NewDoc();
+            pw->NewPage();
+            drawEveryKind(*pw, 1);
+            pw->NewPage();
+            pw->TextOut(QStringLiteral("第二页"));
+            pw->EndDoc();
+        }
+        QCOMPARE(hidden.pagePicture(), shown.pagePicture());
+        QVERIFY(hidden.pagePicture() != sheetImage(hidden.pagePicture().size()));
+        hidden.MyShowPage(2);
+        shown.MyShowPage(2);
+        QCOMPARE(hidden.pagePicture(), shown.pagePicture());
+    }
+
     // Drawing a page for any output leaves the control as it was, even for
     // records that change everything or cannot be drawn; a paint says nothing.
     void replayLeavesTheControlAsItWas()
@@ -335,6 +358,53 @@ private Q_SLOTS:
         QCOMPARE(ui->Text2->text(), QStringLiteral("3"));
         ui->cb_pre->click();
         QCOMPARE(ui->Text2->text(), QStringLiteral("2"));
+    }
+
+    // 整页 and 页宽 last: the shown window resized, the page fits again, and
+    // again, until a percentage is chosen; a refused entry leaves the fit.
+    void fitLastsThroughResizes()
+    {
+        Probe pw;
+        pw.resize(700, 500);
+        pw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pw));
+        build(pw, 2);
+        PwPreview *ui = pw.ui();
+        const auto fitsWhole = [ui] {
+            return ui->p->height() <= ui->p1->height() && ui->p->width() <= ui->p1->width()
+                   && ui->p->height() > ui->p1->height() * 3 / 4;
+        };
+        const auto fitsWidth = [ui] {
+            return ui->p->width() <= ui->p1->width() && ui->p->width() > ui->p1->width() * 3 / 4;
+        };
+        ui->Combo1->textActivated(pwWholePageZoomText());
+        QVERIFY(fitsWhole());
+        const int16_t small = pw.Zoom();
+        pw.resize(900, 1000);
+        QTRY_VERIFY(pw.Zoom() > small);
+        QVERIFY(fitsWhole());
+        ui->Combo1->textActivated(QStringLiteral("abc"));
+        pw.resize(700, 500);
+        QTRY_VERIFY(qAbs(pw.Zoom() - small) <= 1);
+        QVERIFY(fitsWhole());
+
+        ui->Combo1->textActivated(pwPageWidthZoomText());
+        const int16_t width = pw.Zoom();
+        pw.resize(1000, 500);
+        QTRY_VERIFY(pw.Zoom() > width);
+        QVERIFY(fitsWidth());
+        ui->cb_next->click();  // another page, the same fit
+        QVERIFY(fitsWidth());
+        // The document built again on landscape sheets: fitted as chosen.
+        pw.setOrientation(PwOrientation::Landscape);
+        build(pw, 1);
+        QVERIFY(fitsWidth());
+
+        ui->Combo1->textActivated(QStringLiteral("75"));
+        QCOMPARE(pw.Zoom(), int16_t(75));
+        pw.resize(700, 500);
+        QTRY_COMPARE(ui->p1->width(), 700);
+        QCOMPARE(pw.Zoom(), int16_t(75));
     }
 
     // The zoom list stores a typed 0, which reads as 100; anything outside

@@ -23,16 +23,21 @@ struct Run
     QString err;
 };
 
-// On the database file DIR/Demo.KVO, or on the server database at server.
-Run demo(const QString &dir, const QString &server = {})
+Run cli(const QStringList &args)
 {
     QProcess p;
-    const QStringList onServer = server.isEmpty() ? QStringList() : QStringList{QStringLiteral("--db"), server};
-    p.start(QStringLiteral(KVO_BIN_DIR "/kvo-cli"), onServer + QStringList{QStringLiteral("demo"), dir, QStringLiteral("--small")});
+    p.start(QStringLiteral(KVO_BIN_DIR "/kvo-cli"), args);
     if (!p.waitForFinished(120000))
         return {-1, {}, QStringLiteral("timed out")};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+// On the database file DIR/Demo.KVO, or on the server database at server.
+Run demo(const QString &dir, const QString &server = {})
+{
+    const QStringList onServer = server.isEmpty() ? QStringList() : QStringList{QStringLiteral("--db"), server};
+    return cli(onServer + QStringList{QStringLiteral("demo"), dir, QStringLiteral("--small")});
 }
 
 QStringList column(Connection &c, const QString &sql)
@@ -58,6 +63,8 @@ private Q_SLOTS:
     void identityNumbers();
     void everyExamineeArranged();
     void noSeatTwice();
+    void slotsOfBothSessions();
+    void placesOfTheFirstSessionChange();
     void numbersFromTheirRanges();
     void certificatesForPasses();
     void documentsWritten_data();
@@ -128,6 +135,58 @@ void TstDemo::noSeatTwice()
     QCOMPARE(count(QStringLiteral("select count(*) from Reg r join Room m on m.考点编号=r.考点编号 and "
                                   "m.试室号=r.考点教室 where cast(r.座位号 as integer) > m.试室人数")),
              0);
+}
+
+void TstDemo::slotsOfBothSessions()
+{
+    // Both sessions' days stay in the time settings, two sections each.
+    QCOMPARE(column(m_db, QStringLiteral("select format(考试日期,'yyyy-mm-dd')||' '||format(开始时间,'hh:mm') "
+                                         "from [Time] order by 考试日期, 时段")),
+             (QStringList{"2026-06-13 09:00", "2026-06-13 14:00", "2026-06-14 09:00", "2026-06-14 14:00",
+                          "2026-12-12 09:00", "2026-12-12 14:00", "2026-12-13 09:00", "2026-12-13 14:00"}));
+    QCOMPARE(count(QStringLiteral("select count(*) from [Time] where 单科结束时间 is null or 双科结束时间 is null")), 0);
+}
+
+// 重新安排 and 调换座位 of first-session examinees in the demonstration
+// database (a copy: the other tests compare the file).
+void TstDemo::placesOfTheFirstSessionChange()
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("Demo.KVO"));
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("Demo.KVO")), copy));
+    const QString single = m_db.scalar(QStringLiteral("select min(准考证号) from Reg where 报名批次名称='2026年上半年' "
+                                                      "and 会计基础<>'1'")).toString();
+    const QString dbl = m_db.scalar(QStringLiteral("select min(准考证号) from Reg where 报名批次名称='2026年上半年' "
+                                                   "and 会计基础='1'")).toString();
+    QVERIFY(!single.isEmpty() && !dbl.isEmpty());
+
+    const QStringList db{QStringLiteral("--db"), copy, QStringLiteral("seat")};
+    const QStringList batch{QStringLiteral("--batch"), kFirst};
+    Run r = cli(db + QStringList{QStringLiteral("move")} + batch
+                + QStringList{single, QStringLiteral("--centre"), QStringLiteral("0103"), QStringLiteral("--room"),
+                              QStringLiteral("03"), QStringLiteral("--time"), QStringLiteral("2026-06-14 14:00")});
+    QVERIFY2(r.rc == 0, qPrintable(r.err + r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("已安排到澄霁职业技术学院考点 03 试室 001 号座位，2026-06-14 14:00-15:00")),
+             qPrintable(r.out));
+    // The double-subject examinee takes that seat, each keeping its own end time.
+    r = cli(db + QStringList{QStringLiteral("swap")} + batch + QStringList{single, dbl});
+    QVERIFY2(r.rc == 0, qPrintable(r.err + r.out));
+
+    Connection c;
+    c.setConnectionString(QStringLiteral("Data Source=") + copy);
+    c.open();
+    QCOMPARE(c.scalar(QStringLiteral("select 考点编号||' '||考点教室||' '||座位号||' '||考试日期||' '||考试时间 from Reg "
+                                     "where 准考证号=?"),
+                      {dbl})
+                 .toString(),
+             QStringLiteral("0103 03 001 2026-06-14 14:00-16:00"));
+    // The second session's places are as they were.
+    QCOMPARE(c.scalar(QStringLiteral("select group_concat(考点编号||考点教室||座位号||考试日期||考试时间, ';') from "
+                                     "(select * from Reg where 报名批次名称=? order by ID)"),
+                      {kSecond}),
+             m_db.scalar(QStringLiteral("select group_concat(考点编号||考点教室||座位号||考试日期||考试时间, ';') from "
+                                        "(select * from Reg where 报名批次名称=? order by ID)"),
+                         {kSecond}));
 }
 
 void TstDemo::numbersFromTheirRanges()

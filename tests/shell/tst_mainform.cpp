@@ -3,9 +3,12 @@
 
 #include "ShellFixture.h"
 
+#include "base/CommandNames.h"
 #include "db/ColumnDefaults.h"
 #include "db/Common.h"
 #include "db/RecordSet.h"
+#include "grid/GridClipboard.h"
+#include "windows/ToolbarIcons.h"
 #include "windows/SettingsForm.h"
 
 #include <QCursor>
@@ -13,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QToolBar>
 
 namespace {
@@ -95,7 +99,9 @@ private Q_SLOTS:
     void unloadCancelKeepsWindow();
     void shutdownCancelKeepsProgram();
     void undoRedoThroughTheEditMenu();
+    void popupRunsTheMenusCommands();
     void windowsMenuArrangesAndClosesAll();
+    void programIcon();
     void everyMenuHasItsAltKey();
 };
 
@@ -132,7 +138,7 @@ void TstMainForm::allCommandsPresent()
     QCOMPARE(f.menus().button(QStringLiteral("QuitEdit"))->text(), QStringLiteral("退出编辑"));
     QCOMPARE(f.menus().button(QStringLiteral("Cancel"))->toolTip(), QStringLiteral("撤消更改，恢复到上次保存状态"));
     QCOMPARE(f.menus().PopUp1()->title(), QStringLiteral("弹出菜单"));
-    QCOMPARE(f.menus().PopUp1()->actions().size(), 10);
+    QCOMPARE(f.menus().PopUp1()->actions().size(), 18);  // 14 items, 4 separators
     // Every entry either works or is greyed until its work is wired.
     for (const QString &name : f.menus().commandNames()) {
         if (QAction *a = f.menus().item(name))
@@ -447,6 +453,55 @@ void TstMainForm::undoRedoThroughTheEditMenu()
     QVERIFY(!f.active()->ExamGrid1().Modified());
 }
 
+// The grid's pop-up menu offers 撤销, 重做, 复制（含标题） and 导出为 CSV as the
+// menus do: the same commands, greyed alike, and an undo through it is the
+// edit menu's undo.
+void TstMainForm::popupRunsTheMenusCommands()
+{
+    ShellFixture f(kSetup);
+    const QList<QPair<QString, QString>> added{{QStringLiteral("撤销"), QStringLiteral("Undo")},
+                                               {QStringLiteral("重做"), QStringLiteral("Redo")},
+                                               {QStringLiteral("复制（含标题）"), QStringLiteral("CopyWithHeadings")},
+                                               {QStringLiteral("导出为 CSV"), QStringLiteral("ExportCsv")}};
+    QSignalSpy triggered(&f.menus(), &MainMenus::commandTriggered);
+    for (const auto &[caption, command] : added) {
+        QAction *a = f.menus().popupItem(Cmd::popupItem(command));
+        QVERIFY2(a, qPrintable(command));
+        QCOMPARE(a->text(), caption);
+        QVERIFY(a->isEnabled());
+        QVERIFY(f.form->isCommandWired(command));
+    }
+    // Greyed with the menu's item while the command has no handler.
+    QStringList wired;
+    for (const QString &name : f.menus().commandNames()) {
+        if (name != u"ExportCsv" && name != u"Undo")
+            wired << name;
+    }
+    f.menus().enableCommands(wired);
+    for (const QString &command : {QStringLiteral("ExportCsv"), QStringLiteral("Undo"), QStringLiteral("Redo")})
+        QCOMPARE(f.menus().popupItem(Cmd::popupItem(command))->isEnabled(), f.menus().item(command)->isEnabled());
+    QVERIFY(!f.menus().popupItem(Cmd::popupItem(QStringLiteral("Undo")))->isEnabled());
+    wired.clear();
+    for (const QString &name : f.menus().commandNames()) {
+        if (f.form->isCommandWired(name))
+            wired << name;
+    }
+    f.menus().enableCommands(wired);
+
+    f.form->showSettingsForm(SettingsKind::Cent);
+    QVERIFY(f.grid()->commitEdit(1, 2, QStringLiteral("改名")));
+    f.menus().popupItem(Cmd::popupItem(QStringLiteral("Undo")))->trigger();
+    QCOMPARE(f.grid()->TextMatrix(1, 2), QStringLiteral("一中"));
+    QVERIFY(!f.active()->ExamGrid1().Modified());
+    f.menus().popupItem(Cmd::popupItem(QStringLiteral("Redo")))->trigger();
+    QCOMPARE(f.grid()->TextMatrix(1, 2), QStringLiteral("改名"));
+    f.grid()->Select(1, 1, 1, 2);
+    f.menus().popupItem(Cmd::popupItem(QStringLiteral("CopyWithHeadings")))->trigger();
+    QCOMPARE(GridClipboard::text(), QStringLiteral("考点编号\t考点名称\r01\t改名\r\n"));
+    QCOMPARE(triggered.size(), 3);
+    QCOMPARE(triggered.at(2).at(0).toString(), QStringLiteral("CopyWithHeadings"));
+}
+
 void TstMainForm::windowsMenuArrangesAndClosesAll()
 {
     ShellFixture f(kSetup);
@@ -504,6 +559,21 @@ void TstMainForm::shutdownCancelKeepsProgram()
     QVERIFY(f.form->close());
     QCOMPARE(centName("01").toString(), QStringLiteral("改名"));
     QCOMPARE(f.prompter.messages().count(QStringLiteral("考点数据已修改，保存吗？")), 2);
+}
+
+// The program's icon, the desktop entry's picture, is the main window's
+// and every dialog's: a blue sheet (drawn from the built-in SVG).
+void TstMainForm::programIcon()
+{
+    ShellFixture f;
+    const QIcon icon = ToolbarIcons::programIcon();
+    QVERIFY(!icon.isNull());
+    const QImage picture = icon.pixmap(64).toImage();
+    QCOMPARE(QApplication::windowIcon().pixmap(64).toImage(), picture);
+    QCOMPARE(f.form->windowIcon().pixmap(64).toImage(), picture);
+    QCOMPARE(picture.size(), QSize(64, 64));
+    QCOMPARE(picture.pixelColor(8, 58), QColor(0x1d, 0x5f, 0xa8));  // the lower blue band
+    QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);                   // a rounded corner
 }
 
 QTEST_MAIN(TstMainForm)
