@@ -15,3 +15,14 @@ function(kvo_add_test)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KVO_STRICT_NAMES=1"
         TIMEOUT 300)
 endfunction()
+
+# A second run of a test beside a throw-away PostgreSQL cluster
+# (scripts/with-postgres.sh; skipped when PostgreSQL is not installed), with
+# KVO_TEST_DATABASE=server: the fixtures of tests/common then give server
+# databases in place of files.
+function(kvo_add_server_run NAME)
+    add_test(NAME ${NAME}_postgresql COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-postgres.sh $<TARGET_FILE:${NAME}>)
+    set_tests_properties(${NAME}_postgresql PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KVO_STRICT_NAMES=1;KVO_TEST_DATABASE=server"
+        SKIP_RETURN_CODE 77 TIMEOUT 300)
+endfunction()

@@ -1,11 +1,15 @@
 // Row set figures over 100,000 Reg rows of 20 filled columns, beside the floor
-// of bare SQLite prepared statements on the same file in the same run.
-//   bench_db [rows]
+// of bare SQLite prepared statements on the same file in the same run; given
+// an empty PostgreSQL database (an address, or KVO_BENCH_PG), the same rows
+// opened and saved there too, beside the file's figures:
+//   bench_db [rows] [postgresql://USER@HOST[:PORT]/DBNAME]
+//   scripts/with-postgres.sh sh -c 'build/dev/bin/bench_db 100000 "$KVO_TEST_PG"'
 
 #include "BenchSupport.h"
 #include "db/Backup.h"
 #include "db/Connection.h"
 #include "db/DataFile.h"
+#include "db/DatasetCopy.h"
 #include "db/RecordSet.h"
 
 #include <QCoreApplication>
@@ -199,5 +203,34 @@ int main(int argc, char **argv)
     std::printf("  start-up open (quick check, schema)  %7.3f s%s\n", startUpTime, startUpOk ? "" : "   FAILED");
     std::printf("  check (full integrity check, schema) %7.3f s%s\n", checkTime, checkOk ? "" : "   FAILED");
     std::printf("  memory: row set %.1f MB, peak RSS %.1f MB\n", rssOpen - rssBefore, peakRssMb());
+
+    const QString server = argc > 2 ? QString::fromLocal8Bit(argv[2]) : qEnvironmentVariable("KVO_BENCH_PG");
+    if (server.isEmpty())
+        return 0;
+    c.close();
+    t.restart();
+    if (const QString failed = DatasetCopy::copy(path, server, {}); !failed.isEmpty()) {
+        std::fprintf(stderr, "%s\n", failed.toLocal8Bit().constData());
+        return 1;
+    }
+    const double copyTime = t.elapsed() / 1000.0;
+    Connection sc;
+    sc.setConnectionString(server);
+    sc.open();
+    t.restart();
+    RecordSet srs;
+    srs.open(sc, QStringLiteral("select %1 from Reg").arg(columnList()));
+    const double serverOpen = t.elapsed() / 1000.0;
+    for (int p = 0; p < srs.recordCount(); ++p) {
+        srs.setValueAt(p, room, QStringLiteral("18"));
+        srs.setValueAt(p, seat, QStringLiteral("%1").arg((p + 1) % 997, 3, 10, QLatin1Char('0')));
+    }
+    t.restart();
+    srs.updateBatch();
+    const double serverBatch = t.elapsed() / 1000.0;
+    std::printf("server (PostgreSQL, %d rows copied in %.3f s)\n", srs.recordCount(), copyTime);
+    std::printf("  rowset open (read all rows)          %7.3f s   %.2fx the file\n", serverOpen, serverOpen / openTime);
+    std::printf("  rowset batch update of %d edited rows %7.3f s   %.2fx the file\n", n, serverBatch,
+                serverBatch / batchTime);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "base/MessageTitles.h"
 #include "db/ColumnNames.h"
+#include "db/DeskLocks.h"
 
 #include "db/RecordSet.h"
 #include "grid/ExamGrid.h"
@@ -248,6 +249,9 @@ ArrangeOutcome ExamAdmin::AutoArrangeTimeRoom(ExamGrid &grid)
         != Prompter::Answer::Ok)
         return ArrangeOutcome::Cancelled;
 
+    // Desks sharing a server arrange one at a time; the turn ends before
+    // any message waits for the operator.
+    DeskLocks::ArrangementTurn turn(connection());
     RecordSet &rooms = *RoomRecordSet;
     rooms.requery();
     DbTimeRecordSet->requery();
@@ -256,6 +260,7 @@ ArrangeOutcome ExamAdmin::AutoArrangeTimeRoom(ExamGrid &grid)
     const int n = grid.grid()->rows() - 1;
     // Without a seat or without a slot nobody can be arranged.
     if (n > 0 && (RoomCapacity() == 0 || DbTimeRecordSet->eof())) {
+        turn.end();
         showShortage(n, false);
         return ArrangeOutcome::Shortage;
     }
@@ -277,6 +282,7 @@ ArrangeOutcome ExamAdmin::AutoArrangeTimeRoom(ExamGrid &grid)
         }
         if (DbTimeRecordSet->eof()) {
             const int left = n - e + m_rowsWithoutTime;
+            turn.end();
             if (left <= 0)
                 return ArrangeOutcome::Done;
             showShortage(left, false);
@@ -286,6 +292,7 @@ ArrangeOutcome ExamAdmin::AutoArrangeTimeRoom(ExamGrid &grid)
     }
     if (b <= n)
         ArrangeExamTime(grid, b, n, false);
+    turn.end();
     // Slots passed over for missing end times can run out in the last pass.
     if (m_rowsWithoutTime > 0) {
         showShortage(m_rowsWithoutTime, false);
@@ -298,9 +305,11 @@ ArrangeOutcome ExamAdmin::AutoArrangeTimeRoom(ExamGrid &grid)
 ArrangeOutcome ExamAdmin::AutoArrangeMixedTimeRoom(ExamGrid &grid)
 {
     ensureCursors();
+    DeskLocks::ArrangementTurn turn(connection());
     const int n = grid.grid()->rows() - 1;
     const qint64 shortBy = qint64(n) - RoomCapacity() * TimeCount();
     if (shortBy > 0) {
+        turn.end();
         showShortage(int(shortBy), true);
         return ArrangeOutcome::Shortage;
     }
@@ -320,6 +329,7 @@ ArrangeOutcome ExamAdmin::AutoArrangeMixedTimeRoom(ExamGrid &grid)
     }
     if (n > 0)
         ArrangeExamTime(grid, 1, n, false);
+    turn.end();
     if (m_rowsWithoutTime > 0) {
         showShortage(m_rowsWithoutTime, true);
         return ArrangeOutcome::Shortage;

@@ -12,6 +12,7 @@
 #include "base/MessageTitles.h"
 #include "db/ColumnNames.h"
 #include "db/Connection.h"
+#include "db/DeskLocks.h"
 #include "db/InstallationSettings.h"
 #include "db/RecordSet.h"
 #include "db/ValueRules.h"
@@ -135,6 +136,8 @@ int arrangeRows(CliContext &ctx, const CliOptions &o)
             ctx.err << "报名批次“" << o.batch() << "”只有 " << g.dataRows() << " 个考生，没有第 " << to << " 行。\n";
             return 1;
         }
+        // The kept positions are read and written back in this desk's turn.
+        DeskLocks::lockArrangement(c);
         restorePositions(c, admin);
         answerRestartQuestion(rooms ? *admin.RoomRecordSet : *admin.DbTimeRecordSet, o.given(QStringLiteral("continue")),
                               o.given(QStringLiteral("restart")));

@@ -7,6 +7,7 @@
 #include "db/ColumnNames.h"
 
 #include "db/Connection.h"
+#include "db/DeskLocks.h"
 #include "grid/ExamGrid.h"
 #include "base/Prompter.h"
 
@@ -89,41 +90,48 @@ ArrangeOutcome ExamAdmin::AutoGenCertNum(ExamGrid &grid)
 
     Connection &c = connection();
     const QString rangeRow = QStringLiteral("(select min(rowid) from [CertNum])");
-    QString next = c.scalar(QStringLiteral("select [开始编号] from [CertNum] where rowid = ") + rangeRow).toString();
-    const QString last = c.scalar(QStringLiteral("select [结束编号] from [CertNum] where rowid = ") + rangeRow).toString();
-
-    // The range must hold the numbers this run hands out, not one per row of the view.
-    const QString rangeName = QStringLiteral("合格证编号设置");
-    ArrangeRules::checkRangeNumber(rangeName, QStringLiteral("开始编号"), next);
-    ArrangeRules::checkRangeNumber(rangeName, QStringLiteral("结束编号"), last);
-    int needed = 0;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        if (hasExamNumber(rs) && rowPasses(rs) && (overwrite || rs.value(QStringLiteral("合格证书编号")).isNull()))
-            ++needed;
-    }
-    if (!ArrangeRules::rangeHolds(next, last, needed)) {
-        Prompter::current()->message(QStringLiteral("剩下的证书编号不够用，请重新设置合格证书编号后再执行此操作！"),
-                                     Title::Warning, Prompter::Buttons::Ok, Prompter::Icon::Warning);
-        return ArrangeOutcome::Shortage;
-    }
-
     const QString numberCol = QStringLiteral("合格证书编号");
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        if (!hasExamNumber(rs))
-            continue;
-        if (!rowPasses(rs)) {
-            rs.setValue(numberCol, QVariant());
-        } else if (overwrite || rs.value(numberCol).isNull()) {
-            rs.setValue(numberCol, next);
-            next = NextNumberString(next);
+    {
+        // Reading the range, numbering and moving the range on is one
+        // transaction in which this desk holds the range row: two desks never
+        // hand out a certificate number twice.
+        Transaction turn(c);
+        DeskLocks::lockRows(c, QStringLiteral("select [开始编号] from [CertNum] where rowid = ") + rangeRow);
+        QString next = c.scalar(QStringLiteral("select [开始编号] from [CertNum] where rowid = ") + rangeRow).toString();
+        const QString last = c.scalar(QStringLiteral("select [结束编号] from [CertNum] where rowid = ") + rangeRow).toString();
+
+        // The range must hold the numbers this run hands out, not one per row of the view.
+        const QString rangeName = QStringLiteral("合格证编号设置");
+        ArrangeRules::checkRangeNumber(rangeName, QStringLiteral("开始编号"), next);
+        ArrangeRules::checkRangeNumber(rangeName, QStringLiteral("结束编号"), last);
+        int needed = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            if (hasExamNumber(rs) && rowPasses(rs) && (overwrite || rs.value(numberCol).isNull()))
+                ++needed;
+        }
+        if (ArrangeRules::rangeHolds(next, last, needed)) {
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                if (!hasExamNumber(rs))
+                    continue;
+                if (!rowPasses(rs)) {
+                    rs.setValue(numberCol, QVariant());
+                } else if (overwrite || rs.value(numberCol).isNull()) {
+                    rs.setValue(numberCol, next);
+                    next = NextNumberString(next);
+                }
+            }
+            writeRows(rs, c, [&] {
+                c.execute(QStringLiteral("update [CertNum] set [开始编号] = ? where rowid = ") + rangeRow, {next});
+            });
+            turn.commit();
+            grid.DataRefresh();
+            Prompter::current()->message(QStringLiteral("已成功生成合格证书编号"), Title::Notice);
+            return ArrangeOutcome::Done;
         }
     }
-    writeRows(rs, c, [&] {
-        c.execute(QStringLiteral("update [CertNum] set [开始编号] = ? where rowid = ") + rangeRow, {next});
-    });
-    grid.DataRefresh();
-    Prompter::current()->message(QStringLiteral("已成功生成合格证书编号"), Title::Notice);
-    return ArrangeOutcome::Done;
+    Prompter::current()->message(QStringLiteral("剩下的证书编号不够用，请重新设置合格证书编号后再执行此操作！"),
+                                 Title::Warning, Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    return ArrangeOutcome::Shortage;
 }
 
 ArrangeOutcome ExamAdmin::AutoSetCertDate(ExamGrid &grid, const QDate &dt)

@@ -8,6 +8,7 @@
 #include "db/ColumnNames.h"
 
 #include "db/Connection.h"
+#include "db/DeskLocks.h"
 #include "base/KvoError.h"
 #include "db/RecordSet.h"
 #include "db/SortExpression.h"
@@ -20,6 +21,22 @@
 namespace {
 
 const QString kNumberColumn = Col::ExamNumber;
+// In the order the rows were written (a server keeps no order of its own).
+const QString kRanges = QStringLiteral("select [类型],[开始考号],[结束考号] from [Num] order by rowid");
+
+// Reading a range and moving it on past the numbers handed out is one
+// transaction in which this desk holds the ranges: two desks numbering at
+// the same moment never hand out a number twice. The operator's questions
+// and warnings come before or after it, never while it holds them.
+class NumberingTurn
+{
+public:
+    explicit NumberingTurn(Connection &c) : m_t(c) { DeskLocks::lockRows(c, kRanges); }
+    void commit() { m_t.commit(); }
+
+private:
+    Transaction m_t;
+};
 
 void warnRangeExhausted()
 {
@@ -93,45 +110,43 @@ ArrangeOutcome ExamAdmin::AutoGenerateExamNum(ExamGrid &grid)
         kinds[dbl ? 1 : 0].append(r);
     }
     bool numbered[2] = {kinds[0].isEmpty(), kinds[1].isEmpty()};
-    bool warned = false;
 
-    RecordSet ranges;
-    ranges.open(connection(), QStringLiteral("select [类型],[开始考号],[结束考号] from [Num]"),
-                RecordSet::UpdateMode::Immediate);
-    // Every range used is checked before the first is moved on.
-    for (ranges.moveFirst(); !ranges.eof(); ranges.moveNext()) {
-        if (!numbered[ranges.value(0).toString() == u"单科" ? 0 : 1])
-            checkRange(ranges, 1, ranges.value(0).toString());
-    }
-    for (ranges.moveFirst(); !ranges.eof(); ranges.moveNext()) {
-        const int kind = ranges.value(0).toString() == u"单科" ? 0 : 1;
-        if (numbered[kind])
-            continue;
-        const QList<int> &rows = kinds[kind];
-        if (!ArrangeRules::rangeHolds(ranges.value(1).toString(), ranges.value(2).toString(), int(rows.size()))) {
-            warnRangeExhausted();
-            warned = true;
-            continue;
+    {
+        NumberingTurn turn(connection());
+        RecordSet ranges;
+        ranges.open(connection(), kRanges, RecordSet::UpdateMode::Immediate);
+        // Every range used is checked before the first is moved on.
+        for (ranges.moveFirst(); !ranges.eof(); ranges.moveNext()) {
+            if (!numbered[ranges.value(0).toString() == u"单科" ? 0 : 1])
+                checkRange(ranges, 1, ranges.value(0).toString());
         }
-        // The rows of a kind lie in runs of the sorted grid; the numbers run on across them.
-        QString next = ranges.value(1).toString();
-        for (qsizetype i = 0; i < rows.size();) {
-            qsizetype j = i;
-            while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
-                ++j;
-            next = GenerateSerialNumStr(next, kNumberColumn, rows.at(i), rows.at(j), grid);
-            i = j + 1;
+        for (ranges.moveFirst(); !ranges.eof(); ranges.moveNext()) {
+            const int kind = ranges.value(0).toString() == u"单科" ? 0 : 1;
+            if (numbered[kind])
+                continue;
+            const QList<int> &rows = kinds[kind];
+            if (!ArrangeRules::rangeHolds(ranges.value(1).toString(), ranges.value(2).toString(), int(rows.size())))
+                continue;
+            // The rows of a kind lie in runs of the sorted grid; the numbers run on across them.
+            QString next = ranges.value(1).toString();
+            for (qsizetype i = 0; i < rows.size();) {
+                qsizetype j = i;
+                while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+                    ++j;
+                next = GenerateSerialNumStr(next, kNumberColumn, rows.at(i), rows.at(j), grid);
+                i = j + 1;
+            }
+            ranges.setValue(1, next);
+            ranges.update();
+            numbered[kind] = true;
+            grid.setModified(true);
         }
-        ranges.setValue(1, next);
-        ranges.update();
-        numbered[kind] = true;
-        grid.setModified(true);
+        ranges.close();
+        turn.commit();
     }
-    ranges.close();
     if (numbered[0] && numbered[1])
         return ArrangeOutcome::Done;
-    if (!warned)
-        warnRangeExhausted();
+    warnRangeExhausted();
     return ArrangeOutcome::Shortage;
 }
 
@@ -142,23 +157,26 @@ ArrangeOutcome ExamAdmin::GenerateExamNum(ExamGrid &grid)
     const int last = std::max(g->row(), g->rowSel());
     if (first <= 0)
         return ArrangeOutcome::Done;
-    RecordSet ranges;
-    ranges.open(connection(), QStringLiteral("select [类型],[开始考号],[结束考号] from [Num]"),
-                RecordSet::UpdateMode::Immediate);
-    ranges.moveFirst();
-    if (!ranges.eof())
-        checkRange(ranges, 1, ranges.value(0).toString());
-    if (ranges.eof()
-        || !ArrangeRules::rangeHolds(ranges.value(1).toString(), ranges.value(2).toString(), last - first + 1)) {
-        warnRangeExhausted();
-        return ArrangeOutcome::Shortage;
+    {
+        NumberingTurn turn(connection());
+        RecordSet ranges;
+        ranges.open(connection(), kRanges, RecordSet::UpdateMode::Immediate);
+        ranges.moveFirst();
+        if (!ranges.eof())
+            checkRange(ranges, 1, ranges.value(0).toString());
+        if (!ranges.eof()
+            && ArrangeRules::rangeHolds(ranges.value(1).toString(), ranges.value(2).toString(), last - first + 1)) {
+            const QString next = GenerateSerialNumStr(ranges.value(1).toString(), kNumberColumn, first, last, grid);
+            ranges.setValue(1, next);
+            ranges.update();
+            ranges.close();
+            turn.commit();
+            grid.setModified(true);
+            return ArrangeOutcome::Done;
+        }
     }
-    const QString next = GenerateSerialNumStr(ranges.value(1).toString(), kNumberColumn, first, last, grid);
-    ranges.setValue(1, next);
-    ranges.update();
-    ranges.close();
-    grid.setModified(true);
-    return ArrangeOutcome::Done;
+    warnRangeExhausted();
+    return ArrangeOutcome::Shortage;
 }
 
 QString ExamAdmin::GetNextExamNum(ExamGrid &grid, const QString &examType)

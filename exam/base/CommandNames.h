@@ -34,6 +34,8 @@ inline const QString CertAuthority = QStringLiteral("CertAuthority");
 // 设置: printers for pre-printed forms
 inline const QString PrintCalibrationPage = QStringLiteral("PrintCalibrationPage");
 inline const QString PrinterCalibration = QStringLiteral("PrinterCalibration");
+// 设置: the database this desk works on (a file or a server)
+inline const QString ChooseDatabase = QStringLiteral("ChooseDatabase");
 // 数据
 inline const QString DlTemplate = QStringLiteral("DlTemplate");
 inline const QString Import = QStringLiteral("Import");

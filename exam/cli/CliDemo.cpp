@@ -15,6 +15,7 @@
 #include "base/CliVerbs.h"
 #include "base/IdentityNumber.h"
 #include "db/Connection.h"
+#include "db/DatabaseChoice.h"
 #include "db/SpreadsheetWriter.h"
 #include "db/Statement.h"
 #include "db/VerbDatabase.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral("demo DIR [--small]");
+const QString kUsage = QStringLiteral("[--db postgresql://USER@HOST[:PORT]/DBNAME] demo DIR [--small]");
 
 // The two sessions of the demonstration year.
 struct Session
@@ -121,13 +122,20 @@ private:
 class Demo
 {
 public:
-    Demo(CliContext &ctx, const QString &dir) : m_ctx(ctx), m_dir(dir), m_db(dir + QStringLiteral("/Demo.KVO")) {}
+    // server: a "postgresql://…" address to build on (an empty database) in
+    // place of DIR/Demo.KVO.
+    Demo(CliContext &ctx, const QString &dir, const QString &server)
+        : m_ctx(ctx), m_dir(dir), m_db(server.isEmpty() ? dir + QStringLiteral("/Demo.KVO") : server),
+          m_shownDb(server.isEmpty() ? QStringLiteral("DIR/Demo.KVO") : DatabaseChoice::shown(server)),
+          m_onServer(!server.isEmpty())
+    {
+    }
 
     int run(bool small)
     {
         QElapsedTimer clock;
         clock.start();
-        if (QFileInfo::exists(m_db)) {
+        if (!m_onServer && QFileInfo::exists(m_db)) {
             m_ctx.err << "“" << m_db << "”已存在：演示数据库不会覆盖已有文件，请删除它或换一个文件夹。\n";
             return 1;
         }
@@ -141,17 +149,22 @@ public:
             {QStringLiteral("2026年下半年"), QStringLiteral("batch2"), small ? 30 : 380,
              {QDate(2026, 12, 12), QDate(2026, 12, 13)}, true, QString()},
         };
-        const bool done = step(QStringLiteral("新的数据库"), [&] { return verb(QStringLiteral("new-db"), {m_db}, false); })
+        const bool done = step(QStringLiteral("新的数据库"),
+                               [&] { return m_onServer ? verb(QStringLiteral("init"), {}) : verb(QStringLiteral("new-db"), {m_db}, false); })
                           && settings(sessions[0]) && session(sessions[0], false) && session(sessions[1], true)
                           && bothSessionsTimes(sessions[0], sessions[1]);
         if (!done) {
+            if (m_onServer) {
+                m_ctx.err << "演示没有完成。\n";
+                return 1;
+            }
             m_ctx.err << "演示没有完成；“" << m_db << "”已删除。\n";
             QFile::remove(m_db);
             return 1;
         }
         summary();
         m_ctx.out << "\n演示完成，用时 " << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " 秒。\n"
-                  << "在程序里打开演示数据库： kvo --db " << m_db << "\n";
+                  << "在程序里打开演示数据库： kvo --db " << (m_onServer ? m_shownDb : m_db) << "\n";
         return 0;
     }
 
@@ -174,7 +187,7 @@ private:
         QStringList shown;
         for (const QString &a : args)
             shown << (a.startsWith(m_dir) ? QStringLiteral("DIR") + a.mid(m_dir.size()) : a);
-        m_ctx.out << "$ kvo-cli " << (onDatabase ? QStringLiteral("--db DIR/Demo.KVO ") : QString()) << name << ' '
+        m_ctx.out << "$ kvo-cli " << (onDatabase ? QStringLiteral("--db ") + m_shownDb + QLatin1Char(' ') : QString()) << name << ' '
                   << shown.join(QLatin1Char(' ')) << "\n";
         m_ctx.out.flush();
         CliContext sub{onDatabase ? m_db : QString(), args, m_ctx.out, m_ctx.err};
@@ -429,10 +442,10 @@ private:
     void summary()
     {
         CliContext sub{m_db, {}, m_ctx.out, m_ctx.err};
-        m_ctx.out << "\n演示数据库 " << QDir::toNativeSeparators(m_db) << "\n";
+        m_ctx.out << "\n演示数据库 " << (m_onServer ? m_shownDb : QDir::toNativeSeparators(m_db)) << "\n";
         onVerbDatabase(sub, VerbWrites::AsTheyGo, [&](Connection &c) {
             Statement q(c, QStringLiteral(
-                               "select 报名批次名称, count(*), sum(会计基础='1'), count(准考证号), count(座位号),"
+                               "select 报名批次名称, count(*), sum(case when 会计基础='1' then 1 else 0 end), count(准考证号), count(座位号),"
                                " count(合格证书编号) from Reg group by 报名批次名称 order by min(ID)"));
             while (q.step())
                 m_ctx.out << "  " << q.value(0).toString() << "：" << q.value(1).toInt() << " 人（双科 "
@@ -449,6 +462,8 @@ private:
     CliContext &m_ctx;
     QString m_dir;
     QString m_db;
+    QString m_shownDb;  // as the commands shown name it
+    bool m_onServer = false;
     Generator m_gen{20260613};
     int m_step = 0;
     QStringList m_outputs;
@@ -459,7 +474,8 @@ int demoVerb(CliContext &ctx)
     CliOptions o;
     if (!o.parse(ctx, {}, {QStringLiteral("small")}) || o.words.size() != 1)
         return cliUsageError(ctx, kUsage);
-    return Demo(ctx, QFileInfo(o.words.first()).absoluteFilePath()).run(o.given(QStringLiteral("small")));
+    const QString server = Connection::isServerUrl(ctx.dbPath) ? ctx.dbPath : QString();
+    return Demo(ctx, QFileInfo(o.words.first()).absoluteFilePath(), server).run(o.given(QStringLiteral("small")));
 }
 
 } // namespace
@@ -469,6 +485,7 @@ void registerDemoVerbs()
     CliVerbs::add({QStringLiteral("demo"), kUsage,
                    QStringLiteral("builds a demonstration database DIR/Demo.KVO (three centres, two sessions of "
                                   "520 and 380 examinees, marks for the first; --small: 40 and 30) by the operator's "
-                                  "whole road, and writes its documents (PDF and report files) and spreadsheets into DIR"),
+                                  "whole road, and writes its documents (PDF and report files) and spreadsheets into DIR; "
+                                  "with --db postgresql://…, on that empty server database instead"),
                    demoVerb});
 }

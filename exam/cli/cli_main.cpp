@@ -61,7 +61,10 @@ private:
 
 static void printUsage(QTextStream &out)
 {
-    out << "usage: kvo-cli [--db FILE|postgresql://USER@HOST[:PORT]/DBNAME] VERB [ARGS...]\n\nverbs:\n";
+    out << "usage: kvo-cli [--db FILE|postgresql://USER@HOST[:PORT]/DBNAME] VERB [ARGS...]\n\n"
+           "Without --db a verb works on the Data.KVO beside kvo-cli (never on the database chosen for kvo\n"
+           "under 设置 > 数据库...; see the verb database). A server's password comes from ~/.pgpass,\n"
+           "PGPASSFILE or a service file, never from the address.\n\nverbs:\n";
     for (const CliVerb &v : CliVerbs::all())
         out << "  kvo-cli " << v.usage << "\n      " << v.summary << "\n";
     out.flush();

@@ -1,5 +1,6 @@
 #include "ColumnDefaults.h"
 
+#include "DeskLocks.h"
 #include "SqlName.h"
 #include "Statement.h"
 
@@ -51,6 +52,8 @@ InsertFill insertFill(Connection &c, const QString &table, const QStringList &gi
     // The tables with changing defaults are the ones whose insert trigger
     // numbers rows by ID.
     if (hasDefaults && !isGiven(QStringLiteral("ID"))) {
+        // Other desks adding rows wait until this transaction ends.
+        DeskLocks::lockIds(c, table);
         fill.numberRows = true;
         fill.nextId = c.scalar(QStringLiteral("SELECT coalesce(max(ID), 0) + 1 FROM ")
                                + SqlName::quoted(SqlName::unquoted(table)))

@@ -5,6 +5,7 @@
 #include "DataFile.h"
 #include "PgBackend.h"
 #include "ServerDatabase.h"
+#include "SqlDialect.h"
 #include "SqlName.h"
 #include "Statement.h"
 
@@ -13,6 +14,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <vector>
 
 namespace DatasetCopy {
 
@@ -62,12 +64,17 @@ TableSum readTable(Connection &c, const QString &table, const std::function<void
     TableSum s;
     Statement st(c, QStringLiteral("SELECT * FROM ") + SqlName::quoted(table));
     QVariantList values;
+    std::vector<int> columns;
     while (st.step()) {
-        const int n = st.columnCount();
+        if (columns.empty())
+            for (int i = 0; i < st.columnCount(); ++i)
+                if (st.columnName(i) != QLatin1String("kvo_key"))  // a server row's own key, not data
+                    columns.push_back(i);
+        const int n = int(columns.size());
         values.resize(n);
         QByteArray text;
         for (int i = 0; i < n; ++i) {
-            values[i] = st.value(i);
+            values[i] = st.value(columns[size_t(i)]);
             addValue(text, values[i]);
         }
         const QByteArray h = QCryptographicHash::hash(text, QCryptographicHash::Sha256);
@@ -90,6 +97,62 @@ qint64 dataRows(Connection &c)
     return n;
 }
 
+// Inserts table's rows of source into target, one prepared statement a row
+// (SQLite takes them as fast as a bulk load inside one transaction).
+TableSum insertRows(Connection &source, Connection &target, const QString &table)
+{
+    std::unique_ptr<Statement> insert;
+    return readTable(source, table, [&](const QVariantList &values) {
+        if (!insert) {
+            QStringList marks;
+            for (int i = 0; i < values.size(); ++i)
+                marks << QStringLiteral("?");
+            insert = std::make_unique<Statement>(
+                target, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(SqlName::quoted(table), marks.join(QLatin1Char(','))));
+        }
+        insert->bindAll(values);
+        while (insert->step()) {
+        }
+        insert->reset();
+    });
+}
+
+// Sends table's rows of source to the server in one COPY, in pieces of about
+// a megabyte; the server checks every value against its column as an
+// insert would.
+TableSum copyIntoServer(Connection &source, PgSession &target, const QString &table)
+{
+    constexpr qsizetype kPiece = 1 << 20;
+    // Every column but the server's own row key, which the server numbers.
+    const QByteArray name = SqlDialect::toPostgres(SqlName::quoted(table)).sql;
+    const QString columns = target
+                                .exec("SELECT string_agg(quote_ident(attname), ',' ORDER BY attnum) FROM pg_attribute "
+                                      "WHERE attrelid = $1::regclass AND attnum > 0 AND NOT attisdropped "
+                                      "AND attname <> 'kvo_key'",
+                                      {QString::fromUtf8(name)})
+                                .value(0, 0)
+                                .toString();
+    target.copyBegin("COPY " + name + " (" + columns.toUtf8() + ") FROM STDIN");
+    QByteArray piece;
+    try {
+        const TableSum read = readTable(source, table, [&](const QVariantList &values) {
+            PgServer::appendCopyRow(piece, values);
+            if (piece.size() >= kPiece) {
+                target.copyData(piece);
+                piece.clear();
+            }
+        });
+        target.copyData(piece);
+        const qint64 taken = target.copyEnd();
+        if (taken != read.rows)
+            throw DbError(QStringLiteral("表 %1 复制时服务器收下 %2 行，源有 %3 行").arg(table).arg(taken).arg(read.rows));
+        return read;
+    } catch (const DbError &) {
+        target.copyAbort();
+        throw;
+    }
+}
+
 // Copies every table from source into target, inside the caller's
 // transaction, after emptying target's tables; throws DbError when a table
 // reads back different.
@@ -99,20 +162,7 @@ void copyRows(Connection &source, Connection &target, QString *summary)
     for (const QString &t : tables)
         target.execute(QStringLiteral("DELETE FROM ") + SqlName::quoted(t));
     for (const QString &t : tables) {
-        std::unique_ptr<Statement> insert;
-        const TableSum read = readTable(source, t, [&](const QVariantList &values) {
-            if (!insert) {
-                QStringList marks;
-                for (int i = 0; i < values.size(); ++i)
-                    marks << QStringLiteral("?");
-                insert = std::make_unique<Statement>(
-                    target, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(SqlName::quoted(t), marks.join(QLatin1Char(','))));
-            }
-            insert->bindAll(values);
-            while (insert->step()) {
-            }
-            insert->reset();
-        });
+        const TableSum read = target.server() ? copyIntoServer(source, *target.server(), t) : insertRows(source, target, t);
         const TableSum written = readTable(target, t);
         if (!(read == written))
             throw DbError(QStringLiteral("表 %1 复制后核对不符：源 %2 行，目标 %3 行%4")
@@ -122,6 +172,31 @@ void copyRows(Connection &source, Connection &target, QString *summary)
                               .arg(read.rows == written.rows ? QStringLiteral("，内容校验和不同") : QString()));
         if (summary)
             *summary += QStringLiteral("%1\t%2\n").arg(t).arg(read.rows);
+    }
+}
+
+// ALTER TABLE statements switching the insert triggers of the tables on or off.
+QByteArray triggerStatements(const char *how)
+{
+    return SqlDialect::toPostgres(QStringLiteral("ALTER TABLE [Reg] %1 TRIGGER USER; ALTER TABLE [Mark] %1 TRIGGER USER")
+                                      .arg(QLatin1String(how)))
+        .sql;
+}
+
+// The insert triggers fill IDs and defaults, which copied rows carry as they
+// are (a null included): the owner of the tables leaves them out while the
+// rows arrive, in the copy's transaction (a failed copy undoes it with the
+// rest). Anyone else copies with them running. True when they are out.
+bool leaveOutTriggers(PgSession &s)
+{
+    try {
+        s.execScript("SAVEPOINT kvo_triggers");
+        s.execScript(triggerStatements("DISABLE"));
+        s.execScript("RELEASE SAVEPOINT kvo_triggers");
+        return true;
+    } catch (const DbError &) {
+        s.execScript("ROLLBACK TO SAVEPOINT kvo_triggers");
+        return false;
     }
 }
 
@@ -182,7 +257,10 @@ QString copy(const QString &from, const QString &to, Options options, QString *s
                         .arg(shown(to))
                         .arg(n);
             }
+            const bool triggersOut = leaveOutTriggers(*target->server());
             copyRows(*source, *target, &lines);
+            if (triggersOut)
+                target->server()->execScript(triggerStatements("ENABLE"));
             t.commit();
         } else {
             const QString path = QFileInfo(to).absoluteFilePath();

@@ -13,7 +13,7 @@
 //    when whole and checked;
 //  - a server target is written in one transaction, committed only when
 //    checked (an empty server database gets the program's tables in the same
-//    transaction).
+//    transaction); its rows travel in one COPY a table.
 //
 // A target that already holds rows (a file that exists; a server database
 // with rows in any of its tables other than the presets) is refused unless

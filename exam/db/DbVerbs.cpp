@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DataFile.h"
 #include "DatasetCopy.h"
+#include "DatabaseChoice.h"
 #include "PgBackend.h"
 #include "ServerDatabase.h"
 #include "SqlName.h"
@@ -95,6 +96,57 @@ static int copy(CliContext &ctx)
     return 0;
 }
 
+// The per-user choice of kvo's database, and the password file for a server.
+static int database(CliContext &ctx)
+{
+    const QString usage = QStringLiteral("database [show | set FILE|URL|default | test [FILE|URL] | password URL]");
+    const QStringList &a = ctx.args;
+    const QString what = a.value(0, QStringLiteral("show"));
+    if (what == u"show" && a.size() <= 1) {
+        const QString place = DatabaseChoice::stored();
+        ctx.out << (place.isEmpty() ? QStringLiteral("默认数据库文件") : QStringLiteral("已选"))
+                << "\t" << DatabaseChoice::shown(place) << "\n"
+                << "设置文件\t" << DatabaseChoice::settingsFile() << "\n";
+        return 0;
+    }
+    if (what == u"set" && a.size() == 2) {
+        const QString place = a.at(1) == u"default" ? QString() : a.at(1);
+        try {
+            DatabaseChoice::store(place);
+        } catch (const KvoError &e) {
+            ctx.err << e.message() << "\n";
+            return 1;
+        }
+        ctx.out << "kvo 以后启动时打开 " << DatabaseChoice::shown(place) << "\n";
+        return 0;
+    }
+    if (what == u"test" && a.size() <= 2) {
+        const QString place = a.size() == 2 ? a.at(1) : (ctx.dbPath.isEmpty() ? DatabaseChoice::stored() : ctx.dbPath);
+        const QString error = DatabaseChoice::test(place);
+        if (!error.isEmpty()) {
+            ctx.err << "连接失败：" << error << "\n";
+            return 1;
+        }
+        ctx.out << "连接成功：" << DatabaseChoice::shown(place) << "\n";
+        return 0;
+    }
+    if (what == u"password" && a.size() == 2) {
+        // One line from standard input, so that the password shows in no command line.
+        QTextStream in(stdin);
+        in.setEncoding(QStringConverter::Utf8);
+        QString password = in.readLine();
+        const QString error = DatabaseChoice::savePassword(a.at(1), password);
+        password.fill(QLatin1Char('\0'));
+        if (!error.isEmpty()) {
+            ctx.err << error << "\n";
+            return 1;
+        }
+        ctx.out << "密码已写入 " << DatabaseChoice::passwordFile() << "\n";
+        return 0;
+    }
+    return cliUsageError(ctx, usage);
+}
+
 void registerDbVerbs()
 {
     CliVerbs::add({QStringLiteral("new-db"), QStringLiteral("new-db FILE"),
@@ -113,4 +165,12 @@ void registerDbVerbs()
                                   "(postgresql://…), either way, checked by row counts and checksums and atomic on "
                                   "the target; a target holding rows is refused unless --replace"),
                    copy});
+    CliVerbs::add({QStringLiteral("database"),
+                   QStringLiteral("database [show | set FILE|URL|default | test [FILE|URL] | password URL]"),
+                   QStringLiteral("the database the program kvo opens at start for this user (the choice of "
+                                  "设置 > 数据库..., kept in ~/.config/examora/desk.conf): show it, set it, test a "
+                                  "place (default: --db, else the choice), or write a server's password, read as one "
+                                  "line from standard input, into ~/.pgpass (mode 0600). kvo-cli itself never reads "
+                                  "the choice: without --db every verb works on the Data.KVO beside it"),
+                   database});
 }

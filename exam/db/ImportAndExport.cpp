@@ -405,6 +405,11 @@ class BulkUpkeep
 public:
     BulkUpkeep(Connection &c, const QString &tableName) : m_c(c)
     {
+        // A server keeps its indexes up cheaply and its insert triggers fire
+        // only for rows that leave them something to do (the schema's WHEN);
+        // dropping either would lock every other desk out of the table.
+        if (c.isServer())
+            return;
         Statement objects(c, QStringLiteral("select type, name, sql from sqlite_master where type in "
                                             "('trigger', 'index') and lower(tbl_name) = lower(?) "
                                             "and sql is not null order by rowid"));
@@ -451,8 +456,10 @@ public:
         // default): pages would be spilled into the file mid-transaction and
         // read back to build the indexes. A larger cache (up to 64 MB) while
         // the import runs keeps them in memory.
-        m_cacheSize = m_c.scalar(QStringLiteral("PRAGMA cache_size"));
-        m_c.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+        if (!m_c.server()) {
+            m_cacheSize = m_c.scalar(QStringLiteral("PRAGMA cache_size"));
+            m_c.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+        }
         drop(m_indexes, "drop index ");
         m_indexesOut = true;
     }

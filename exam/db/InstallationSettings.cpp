@@ -27,7 +27,11 @@ void setValue(Connection &c, const QString &name, const QVariant &value)
 {
     Transaction t(c);
     c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS KvoSetting (name TEXT PRIMARY KEY, value TEXT)"));
-    c.execute(QStringLiteral("insert or replace into KvoSetting (name, value) values (?, ?)"), {name, value});
+    // An upsert both the file and a server understand; two desks storing
+    // the same new name at once cannot both insert it.
+    c.execute(QStringLiteral("insert into KvoSetting (name, value) values (?, ?) "
+                             "on conflict (name) do update set value = excluded.value"),
+              {name, value});
     t.commit();
 }
 

@@ -37,7 +37,9 @@ bool isUrl(const QString &connectionString)
         || connectionString.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-void checkUrl(const QString &url)
+namespace {
+
+QHash<QString, QString> parsedUrl(const QString &url)
 {
     char *error = nullptr;
     const QByteArray u = url.toUtf8();
@@ -47,15 +49,82 @@ void checkUrl(const QString &url)
         PQfreemem(error);
         throw DbError(QStringLiteral("数据库服务器地址“%1”无法识别：%2").arg(shownUrl(url), why));
     }
-    bool password = false;
+    QHash<QString, QString> parts;
     for (PQconninfoOption *o = options; o->keyword; ++o)
-        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
-            password = true;
+        if (o->val && *o->val)
+            parts.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
     PQconninfoFree(options);
-    if (password)
+    return parts;
+}
+
+} // namespace
+
+void checkUrl(const QString &url)
+{
+    if (parsedUrl(url).contains(QStringLiteral("password")))
         throw DbError(QStringLiteral("数据库服务器地址中不能写密码。请把密码写在 PostgreSQL 的密码文件"
                                      "（~/.pgpass，或 PGPASSFILE 所指的文件）或服务文件中，地址里只写用户、"
                                      "服务器和数据库，例如 postgresql://kaowu@server/examora"));
+}
+
+QHash<QString, QString> urlParts(const QString &url)
+{
+    checkUrl(url);
+    return parsedUrl(url);
+}
+
+void appendCopyRow(QByteArray &out, const QVariantList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += '\t';
+        const QVariant &v = values.at(i);
+        if (v.isNull()) {
+            out += "\\N";
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            out += v.toBool() ? '1' : '0';
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            out += v.toByteArray();
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            out += QByteArray::number(v.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QByteArray:
+            // bytea's text form "\x…", its backslash escaped for COPY.
+            out += "\\\\x" + v.toByteArray().toHex();
+            break;
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            for (const char c : text) {
+                switch (c) {
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                default:
+                    out += c;
+                }
+            }
+        }
+        }
+    }
+    out += '\n';
 }
 
 QString shownUrl(const QString &url)
@@ -134,13 +203,56 @@ int PgRows::changes() const
     return m_result ? QByteArray(PQcmdTuples(m_result.get())).toInt() : 0;
 }
 
-PgSession::PgSession(const QString &url)
+bool PgRows::isNull(int row, int col) const
+{
+    return PQgetisnull(m_result.get(), row, col);
+}
+
+const char *PgRows::text(int row, int col) const
+{
+    return PQgetvalue(m_result.get(), row, col);
+}
+
+int PgRows::length(int row, int col) const
+{
+    return PQgetlength(m_result.get(), row, col);
+}
+
+PgRows::Kind PgRows::columnKind(int col) const
+{
+    switch (PQftype(m_result.get(), col)) {
+    case BoolOid: return Kind::Boolean;
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid: return Kind::Integer;
+    case NumericOid: return Kind::Numeric;
+    case Float4Oid:
+    case Float8Oid: return Kind::Real;
+    case ByteaOid: return Kind::Bytes;
+    default: return Kind::Text;
+    }
+}
+
+unsigned PgRows::columnTable(int col) const
+{
+    return PQftable(m_result.get(), col);
+}
+
+int PgRows::columnTableColumn(int col) const
+{
+    return PQftablecol(m_result.get(), col);
+}
+
+PgSession::PgSession(const QString &url, const QString &password)
 {
     PgServer::checkUrl(url);
     const QByteArray u = url.toUtf8();
-    const char *keys[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
-    const char *values[] = {u.constData(), "UTF8", "kvo", nullptr};
+    QByteArray pw = password.toUtf8();
+    const char *keys[] = {"dbname", "client_encoding", "fallback_application_name", "password", nullptr};
+    const char *values[] = {u.constData(), "UTF8", "kvo", pw.isEmpty() ? nullptr : pw.constData(), nullptr};
     m_conn = PQconnectdbParams(keys, values, 1);
+    pw.fill('\0');
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
         const QString why = m_conn ? engineText(PQerrorMessage(m_conn)) : QStringLiteral("内存不足");
         PQfinish(m_conn);
@@ -170,6 +282,15 @@ bool PgSession::inTransaction() const
 bool PgSession::transactionFailed() const
 {
     return PQtransactionStatus(m_conn) == PQTRANS_INERROR;
+}
+
+DbError PgSession::failure(PGresult *r) const
+{
+    const QString why = r ? engineText(PQresultErrorMessage(r)) : errorText();
+    // lock_not_available: a wait for a lock ran out (lock_timeout).
+    const bool lockWait = r && qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "55P03") == 0;
+    PQclear(r);
+    return DbError(why, lockWait ? PgServer::LockWaitRanOut : 1);
 }
 
 PgRows PgSession::exec(const QByteArray &sql, const QVariantList &params)
@@ -206,11 +327,8 @@ PgRows PgSession::exec(const QByteArray &sql, const QVariantList &params)
     PGresult *r = PQexecParams(m_conn, sql.constData(), n, types.data(), values.data(), lengths.data(),
                                formats.data(), 0);
     const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const QString why = r ? engineText(PQresultErrorMessage(r)) : errorText();
-        PQclear(r);
-        throw DbError(why, 1);
-    }
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw failure(r);
     return PgRows(r);
 }
 
@@ -218,10 +336,49 @@ void PgSession::execScript(const QByteArray &sql)
 {
     PGresult *r = PQexec(m_conn, sql.constData());
     const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const QString why = r ? engineText(PQresultErrorMessage(r)) : errorText();
-        PQclear(r);
-        throw DbError(why, 1);
-    }
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw failure(r);
     PQclear(r);
+}
+
+void PgSession::copyBegin(const QByteArray &sql)
+{
+    PGresult *r = PQexec(m_conn, sql.constData());
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COPY_IN)
+        throw failure(r);
+    PQclear(r);
+}
+
+void PgSession::copyData(const QByteArray &rows)
+{
+    if (!rows.isEmpty() && PQputCopyData(m_conn, rows.constData(), int(rows.size())) != 1)
+        throw DbError(errorText(), 1);
+}
+
+qint64 PgSession::copyEnd()
+{
+    if (PQputCopyEnd(m_conn, nullptr) != 1)
+        throw DbError(errorText(), 1);
+    // The server checks the rows only now: a value its column cannot hold fails here.
+    QString why;
+    qint64 rows = 0;
+    while (PGresult *r = PQgetResult(m_conn)) {
+        if (PQresultStatus(r) == PGRES_COMMAND_OK)
+            rows = QByteArray(PQcmdTuples(r)).toLongLong();
+        else if (why.isEmpty())
+            why = engineText(PQresultErrorMessage(r));
+        PQclear(r);
+    }
+    if (!why.isEmpty())
+        throw DbError(why, 1);
+    return rows;
+}
+
+void PgSession::copyAbort()
+{
+    if (PQputCopyEnd(m_conn, "cancelled") == 1) {
+        while (PGresult *r = PQgetResult(m_conn))
+            PQclear(r);
+    }
 }

@@ -3,6 +3,7 @@
 #include "DbError.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -28,8 +29,22 @@ bool isUrl(const QString &connectionString);
 // up in settings and command histories).
 void checkUrl(const QString &url);
 
+// DbError::code() of a statement whose wait for a lock ran out (the
+// server's lock_timeout); SQLite's SQLITE_BUSY, its counterpart on the file.
+constexpr int LockWaitRanOut = 5;
+
 // The address without anything secret, for messages.
 QString shownUrl(const QString &url);
+
+// The settings an address gives (libpq's keywords: host, port, dbname,
+// user …), only those written in it; throws DbError as checkUrl does.
+QHash<QString, QString> urlParts(const QString &url);
+
+// Appends one row of COPY's text format to out: values separated by tabs,
+// a null as \N, a text with its backslashes, tabs, line breaks and carriage
+// returns escaped, bytes as bytea's \x form, numbers as on a bound
+// parameter; ends with a line break.
+void appendCopyRow(QByteArray &out, const QVariantList &values);
 
 } // namespace PgServer
 
@@ -46,6 +61,17 @@ public:
     // Rows changed by an INSERT, UPDATE or DELETE.
     int changes() const;
 
+    // For reading many rows without a QVariant each (row sets): the text
+    // form of a value, its length in bytes, and the column's origin.
+    bool isNull(int row, int col) const;
+    const char *text(int row, int col) const;
+    int length(int row, int col) const;
+    // How the column's values read (of a domain: as its base type).
+    enum class Kind { Integer, Real, Numeric, Boolean, Bytes, Text };
+    Kind columnKind(int col) const;
+    unsigned columnTable(int col) const;   // pg_class oid, 0 for a computed column
+    int columnTableColumn(int col) const;  // attribute number in that table, 0 when none
+
 private:
     std::shared_ptr<PGresult> m_result;
 };
@@ -54,7 +80,9 @@ class PgSession
 {
 public:
     // Connects; throws DbError naming the server (never the password).
-    explicit PgSession(const QString &url);
+    // password, when given, is used for this session only (a connection
+    // test before the operator puts it into the password file).
+    explicit PgSession(const QString &url, const QString &password = {});
     ~PgSession();
     PgSession(const PgSession &) = delete;
     PgSession &operator=(const PgSession &) = delete;
@@ -71,6 +99,19 @@ public:
 
     QString errorText() const;
 
+    // Bulk loading through COPY … FROM STDIN (text format): copyBegin runs
+    // the COPY statement, copyData sends rows made by PgServer::appendCopyRow
+    // (any number at a time), copyEnd ends the data and returns the rows the
+    // server took; each throws DbError. copyAbort gives up a started copy
+    // (the statement fails; the transaction can only be undone).
+    void copyBegin(const QByteArray &sql);
+    void copyData(const QByteArray &rows);
+    qint64 copyEnd();
+    void copyAbort();
+
 private:
+    // The error of a failed statement (clears r).
+    DbError failure(PGresult *r) const;
+
     PGconn *m_conn = nullptr;
 };

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace RowStoreDetail {
 
 FieldType typeFromDecl(const char *decl)
 {
@@ -40,6 +40,13 @@ bool sameCell(const Cell &a, const Cell &b, const char *text)
     default: return a.len == b.len && std::memcmp(text + a.off, text + b.off, a.len) == 0;
     }
 }
+
+} // namespace RowStoreDetail
+
+using RowStoreDetail::sameCell;
+using RowStoreDetail::typeFromDecl;
+
+namespace {
 
 const char *const kKey = "KvoKey";
 
@@ -100,6 +107,10 @@ void RowStore::analyse()
     const SqlScan::Word &source = s.words[from + 1];
     if (source.text.contains(QLatin1Char('.')))
         return;
+    if (m_conn->server()) {
+        analyseOnServer(sql, s, from + 1);
+        return;
+    }
 
     const QVariant type = m_conn->scalar(
         QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = lower(?) AND type IN ('table','view')"),
@@ -134,13 +145,25 @@ void RowStore::analyse()
     sqlite3_finalize(st);
 }
 
+void RowStore::clearRows()
+{
+    m_cells.clear();
+    m_text.clear();
+    m_rows.clear();
+    m_live.clear();
+    m_dirty.clear();
+    m_pending = 0;
+    m_original.clear();
+    clearHistory();
+}
+
 void RowStore::load()
 {
-    // Row sets find their rows by SQLite's row keys, which a server has not.
-    if (m_conn->server())
-        throw DbError(QStringLiteral("数据库服务器上还不能打开记录（数据窗口、批量保存）；"
-                                     "可用 kvo-cli copy 把数据复制到数据库文件后操作"));
     analyse();
+    if (m_conn->server()) {
+        loadFromServer();
+        return;
+    }
     Statement st(*m_conn, m_execSql);
     st.bindAll(m_params);
     sqlite3_stmt *h = st.handle();
@@ -164,14 +187,7 @@ void RowStore::load()
         m_fields.append(f);
         resultCols.push_back(decl ? i : -1 - i);  // negative: type taken from the data
     }
-    m_cells.clear();
-    m_text.clear();
-    m_rows.clear();
-    m_live.clear();
-    m_dirty.clear();
-    m_pending = 0;
-    m_original.clear();
-    clearHistory();
+    clearRows();
     readRows(h, keyCol, resultCols);
     qCDebug(lcDb) << "read" << m_rows.size() << "rows:" << m_sql << (m_baseTable.isEmpty() ? "(read-only)" : "");
 }
@@ -403,20 +419,23 @@ QList<QPair<QString, QVariant>> RowStore::currentDefaults() const
             tables << f.table;
     for (const QString &t : tables) {
         try {
-            Statement st(*m_conn, QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"));
-            st.bind(1, t);
-            while (st.step()) {
-                QString d = st.value(1).toString().trimmed();
-                if (d.isEmpty() || d.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
-                    continue;
-                QVariant v;
-                if (d.size() >= 2 && d.startsWith(QLatin1Char('\'')) && d.endsWith(QLatin1Char('\'')))
-                    v = d.mid(1, d.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
-                else if (bool ok = false; d.toDouble(&ok), ok)
-                    v = d.toDouble();
-                else
-                    continue;  // an expression: left to the database
-                out.append({t + QLatin1Char('\n') + st.value(0).toString(), v});
+            // The server's tables have no literal defaults: only the changing ones.
+            if (!m_conn->server()) {
+                Statement st(*m_conn, QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"));
+                st.bind(1, t);
+                while (st.step()) {
+                    QString d = st.value(1).toString().trimmed();
+                    if (d.isEmpty() || d.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+                        continue;
+                    QVariant v;
+                    if (d.size() >= 2 && d.startsWith(QLatin1Char('\'')) && d.endsWith(QLatin1Char('\'')))
+                        v = d.mid(1, d.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+                    else if (bool ok = false; d.toDouble(&ok), ok)
+                        v = d.toDouble();
+                    else
+                        continue;  // an expression: left to the database
+                    out.append({t + QLatin1Char('\n') + st.value(0).toString(), v});
+                }
             }
             Statement kd(*m_conn, QStringLiteral("SELECT col, value FROM KvoDefault WHERE lower(tbl) = lower(?)"));
             kd.bind(1, t);
@@ -557,6 +576,10 @@ void RowStore::writePending()
     std::sort(ids.begin(), ids.end());
     // A row dirtied again after a cancel or an undo is listed twice.
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (m_conn->server()) {
+        applyWritten(ids, writeToServer(ids));
+        return;
+    }
 
     const QString table = SqlName::quoted(m_baseTable);
     const int ncol = columnCount();
@@ -646,16 +669,34 @@ void RowStore::writePending()
     // Written: the rows take their keys and what the database filled in
     // (ID, the current defaults).
     QStringList originCols;
-    std::vector<int> originIdx;
     for (int c = 0; c < ncol; ++c)
-        if (m_writable[size_t(c)]) {
+        if (m_writable[size_t(c)])
             originCols << SqlName::quoted(m_fields.at(c).column);
-            originIdx.push_back(c);
-        }
     std::shared_ptr<Statement> reread;
     if (!originCols.isEmpty() && !inserted.empty())
         reread = std::make_shared<Statement>(
             *m_conn, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(originCols.join(QLatin1Char(',')), table));
+    std::vector<Written> written;
+    for (const auto &[id, key] : inserted) {
+        Written w;
+        w.id = id;
+        w.key = key;
+        if (reread) {
+            reread->reset();
+            reread->bindInt(1, key);
+            if (reread->step())
+                for (int k = 0; k < originCols.size(); ++k)
+                    w.values << reread->value(k);
+        }
+        written.push_back(std::move(w));
+    }
+    applyWritten(ids, written);
+}
+
+// After a save: the rows written are unchanged rows now; new rows take their
+// keys and the values the database gave them, changed rows their new versions.
+void RowStore::applyWritten(const std::vector<int> &ids, const std::vector<Written> &written)
+{
     for (const int id : ids) {
         Row &r = m_rows[size_t(id)];
         clearDirty(r);
@@ -665,29 +706,32 @@ void RowStore::writePending()
     m_dirty.clear();
     m_original.clear();
     clearHistory();
-    for (const auto &[id, key] : inserted) {
-        m_rows[size_t(id)].key = key;
-        if (!reread)
+    std::vector<int> originIdx;
+    for (int c = 0; c < columnCount(); ++c)
+        if (m_writable[size_t(c)])
+            originIdx.push_back(c);
+    for (const Written &w : written) {
+        Row &r = m_rows[size_t(w.id)];
+        const bool isNew = r.key < 0;
+        r.key = w.key;
+        r.version = w.version;
+        if (!isNew)
             continue;
-        reread->reset();
-        reread->bindInt(1, key);
-        if (reread->step()) {
-            for (int k = 0; k < int(originIdx.size()); ++k) {
-                const QVariant v = reread->value(k);
-                Cell c;
-                if (v.typeId() == QMetaType::LongLong) {
-                    c.kind = Cell::Int;
-                    c.i = v.toLongLong();
-                } else if (v.typeId() == QMetaType::Double) {
-                    c.kind = Cell::Real;
-                    c.r = v.toDouble();
-                } else if (!v.isNull()) {
-                    c = textCell(v.toString().toUtf8());
-                }
-                cells(id)[originIdx[size_t(k)]] = c;
+        for (int k = 0; k < int(originIdx.size()) && k < w.values.size(); ++k) {
+            const QVariant &v = w.values.at(k);
+            Cell c;
+            if (v.typeId() == QMetaType::LongLong) {
+                c.kind = Cell::Int;
+                c.i = v.toLongLong();
+            } else if (v.typeId() == QMetaType::Double) {
+                c.kind = Cell::Real;
+                c.r = v.toDouble();
+            } else if (!v.isNull()) {
+                c = textCell(v.toString().toUtf8());
             }
+            cells(w.id)[originIdx[size_t(k)]] = c;
         }
-        notifyRowChanged(id);
+        notifyRowChanged(w.id);
     }
 }
 

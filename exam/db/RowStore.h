@@ -6,12 +6,15 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 
 #include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+struct SqlScan;
 
 // The rows of a row set and of its clones (internal to the database layer).
 // Cells are 16 bytes each, text lives as UTF-8 in one growing buffer, so that
@@ -30,12 +33,19 @@ struct Cell
     Cell() : i(0) {}
 };
 
+namespace RowStoreDetail {
+// A column's type from its declared type ("VARCHAR(255)", "DATE", "bigint", "kvo_date" …).
+FieldType typeFromDecl(const char *decl);
+bool sameCell(const Cell &a, const Cell &b, const char *text);
+} // namespace RowStoreDetail
+
 class RowStore
 {
 public:
     struct Row
     {
-        qint64 key = -1;       // rowid in the base table, -1 for a new row
+        qint64 key = -1;       // rowid in the base table (kvo_key on a server), -1 for a new row
+        qint64 version = -1;   // on a server: the row's version (xmin) when read or last written
         RecordSet::RowStatus status = RecordSet::RowStatus::Unchanged;
         bool deleted = false;  // removed, deletion pending
         bool dirty = false;    // listed in m_dirty
@@ -96,7 +106,26 @@ public:
 
 private:
     struct StepScope;
+    // What a save gave a row: its key and version, and for a new row the
+    // values the database filled in (the writable columns, in order).
+    struct Written
+    {
+        int id = -1;
+        qint64 key = -1;
+        qint64 version = -1;
+        QVariantList values;
+    };
+    void clearRows();
     void analyse();
+    void applyWritten(const std::vector<int> &ids, const std::vector<Written> &written);
+
+    // The server side (RowStoreServer.cpp): the keyed statement, the rows
+    // with their columns' origins, and a save that refuses to overwrite rows
+    // another desk changed since they were read.
+    void analyseOnServer(const QString &sql, const SqlScan &scan, int sourceWord);
+    void loadFromServer();
+    std::vector<Written> writeToServer(const std::vector<int> &ids);
+    QString rowIdentity(int id) const;
     void readRows(struct sqlite3_stmt *st, int keyCol, const std::vector<int> &resultCols);
     Cell toCell(const QVariant &v, int col) const;
     Cell cellOf(const QVariant &v, int col);  // toCell, its text stored
@@ -139,6 +168,8 @@ private:
     QString m_baseTable;           // "" when the rows cannot be written
     QString m_whyReadOnly;
     std::vector<bool> m_writable;
+    QStringList m_serverTypes;     // on a server: each column's type, for casts ("" when computed)
+    QString m_serverTable;         // on a server: the base table's quoted name
 
     std::vector<Cell> m_cells;
     std::vector<char> m_text;

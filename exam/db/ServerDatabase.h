@@ -23,4 +23,9 @@ void init(Connection &c);
 // tables; an error names the server (never a password) and says what to do.
 DataFile::OpenResult open(const QString &url);
 
+// "" when the server database at url can be opened and holds the program's
+// tables; otherwise why not. password, when given, is tried for this test
+// only (it is kept nowhere).
+QString test(const QString &url, const QString &password = {});
+
 } // namespace ServerDatabase

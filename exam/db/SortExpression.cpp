@@ -60,7 +60,9 @@ QString majorSortColumn(const QString &expr)
     return parseSortExpression(expr).keys.value(0).column;
 }
 
-QString checkedSortExpression(const QString &expr, const QStringList &columnNames)
+namespace {
+
+QString checkedOrder(const QString &expr, const QStringList &columnNames, const QStringList &numberColumns)
 {
     const ParsedSort parsed = parseSortExpression(expr);
     if (!parsed.closed)
@@ -77,10 +79,30 @@ QString checkedSortExpression(const QString &expr, const QStringList &columnName
         QString clause = col.contains(QLatin1Char(']')) ? SqlName::quoted(col)
                                                         : QLatin1Char('[') + col + QLatin1Char(']');
         // Texts by pinyin; numbers stored as numbers are not affected.
-        clause += QStringLiteral(" collate ") + TextOrder::collationName();
+        if (!numberColumns.contains(col))
+            clause += QStringLiteral(" collate ") + TextOrder::collationName();
         if (!key.direction.isEmpty())
             clause += QLatin1Char(' ') + key.direction;
         out << clause;
     }
     return out.join(QLatin1String(", "));
+}
+
+} // namespace
+
+QString checkedSortExpression(const QString &expr, const QStringList &columnNames)
+{
+    return checkedOrder(expr, columnNames, {});
+}
+
+QString checkedSortExpression(const QString &expr, const FieldList &fields)
+{
+    QStringList names;
+    QStringList numbers;
+    for (const FieldInfo &f : fields) {
+        names << f.name;
+        if (f.isNumber())
+            numbers << f.name;
+    }
+    return checkedOrder(expr, names, numbers);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FieldInfo.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,3 +40,7 @@ QString majorSortColumn(const QString &expr);
 // empty or blank text.
 // Throws DbError naming the unknown column or the malformed part.
 QString checkedSortExpression(const QString &expr, const QStringList &columnNames);
+// The same over the fields of a row set: a column of numbers is ordered by
+// its values without the text order (a server refuses a collation on
+// numbers; on the file numbers never reach it anyway).
+QString checkedSortExpression(const QString &expr, const FieldList &fields);

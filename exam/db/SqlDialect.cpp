@@ -1,10 +1,15 @@
 #include "SqlDialect.h"
 
+#include "TextOrder.h"
+
 #include <QStringList>
 
 namespace SqlDialect {
 
 namespace {
+
+// Made by the server schema: ICU's Chinese pinyin order with digit runs by value.
+const char *const kServerCollation = "kvo_pinyin";
 
 bool isWordChar(QChar c)
 {
@@ -43,6 +48,20 @@ QString nextWord(const QString &s, qsizetype i, qsizetype *end = nullptr)
 
 } // namespace
 
+QString serverName(QStringView name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name)
+        out += c.unicode() < 0x80 ? c.toLower() : c;
+    return out;
+}
+
+QString quotedServerName(QStringView name)
+{
+    return foldedName(name);
+}
+
 Translated toPostgres(const QString &sql)
 {
     Translated t;
@@ -50,8 +69,48 @@ Translated toPostgres(const QString &sql)
     out.reserve(sql.size() + 16);
     const qsizetype n = sql.size();
     qsizetype i = 0;
+    // Per open parenthesis: the clause (select, from, where …), to tell a
+    // select item from a condition; and in an ORDER BY the key being read,
+    // which gets SQLite's place for nulls (first when ascending, last when
+    // descending; the server's default is the other way round).
+    struct Level
+    {
+        QString clause;
+        bool ordering = false;
+        bool key = false, descending = false, nullsGiven = false;
+    };
+    QList<Level> levels{Level()};
+    static const QStringList clauses{QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"),
+                                     QStringLiteral("BY"), QStringLiteral("SET"), QStringLiteral("HAVING"),
+                                     QStringLiteral("ON"), QStringLiteral("VALUES"), QStringLiteral("LIMIT"),
+                                     QStringLiteral("RETURNING"), QStringLiteral("OFFSET"), QStringLiteral("UNION"),
+                                     QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"), QStringLiteral("WINDOW"),
+                                     QStringLiteral("FOR")};
+    const auto endKey = [&] {
+        Level &l = levels.last();
+        if (l.ordering && l.key && !l.nullsGiven) {
+            qsizetype at = out.size();
+            while (at > 0 && out.at(at - 1).isSpace())
+                --at;
+            out.insert(at, l.descending ? QLatin1String(" NULLS LAST") : QLatin1String(" NULLS FIRST"));
+        }
+        l.key = l.descending = l.nullsGiven = false;
+    };
+    QString previousWord;
     while (i < n) {
         const QChar c = sql.at(i);
+        if (c == QLatin1Char('(')) {
+            levels.last().key = true;
+            levels << Level();
+        } else if (c == QLatin1Char(')')) {
+            endKey();
+            if (levels.size() > 1)
+                levels.removeLast();
+        } else if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+            endKey();
+        } else if (!c.isSpace()) {
+            levels.last().key = true;
+        }
         if (c == QLatin1Char('\'')) {
             // A literal runs to the next quote not doubled.
             qsizetype j = i + 1;
@@ -112,10 +171,29 @@ Translated toPostgres(const QString &sql)
             while (k < n && sql.at(k).isSpace())
                 ++k;
             const bool call = k < n && sql.at(k) == QLatin1Char('(');
-            if (call && word.compare(QLatin1String("format"), Qt::CaseInsensitive) == 0) {
+            if (word.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0) {
+                out += QLatin1String("kvo_master");
+            } else if (word.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0
+                       || word.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0) {
+                // A select item keeps its name; everywhere else the key is just the key.
+                const QString next = k < n ? nextWord(sql, k) : QString();
+                const bool item = levels.last().clause == QLatin1String("SELECT")
+                                  && (k >= n || sql.at(k) == QLatin1Char(',') || sql.at(k) == QLatin1Char(')')
+                                      || next == QLatin1String("FROM"));
+                out += QLatin1String("kvo_key");
+                if (item)
+                    out += QLatin1String(" AS ") + word;
+            } else if (call && word.compare(QLatin1String("format"), Qt::CaseInsensitive) == 0) {
                 out += QLatin1String("kvo_format");
+            } else if (call && word.compare(QLatin1String("random"), Qt::CaseInsensitive) == 0) {
+                out += QLatin1String("kvo_random");
             } else if (call && word.compare(QLatin1String("ifnull"), Qt::CaseInsensitive) == 0) {
                 out += QLatin1String("coalesce");
+            } else if (word.compare(QLatin1String("collate"), Qt::CaseInsensitive) == 0
+                       && nextWord(sql, j, &k).compare(TextOrder::collationName(), Qt::CaseInsensitive) == 0) {
+                // The program's text order is the server's ICU collation of that name.
+                out += QLatin1String("COLLATE ") + QLatin1String(kServerCollation);
+                j = k;
             } else if (word.compare(QLatin1String("is"), Qt::CaseInsensitive) == 0) {
                 qsizetype after = j;
                 QString next = nextWord(sql, j, &after);
@@ -136,6 +214,19 @@ Translated toPostgres(const QString &sql)
                         j = after;  // the NOT is part of the translation
                 }
             } else {
+                const QString upper = word.toString().toUpper();
+                Level &l = levels.last();
+                if (clauses.contains(upper)) {
+                    endKey();
+                    l.clause = upper;
+                    l.ordering = upper == QLatin1String("BY") && previousWord == QLatin1String("ORDER");
+                    l.key = false;
+                } else if (upper == QLatin1String("DESC")) {
+                    l.descending = true;
+                } else if (upper == QLatin1String("NULLS")) {
+                    l.nullsGiven = true;
+                }
+                previousWord = upper;
                 out += word;
             }
             i = j;
@@ -144,6 +235,7 @@ Translated toPostgres(const QString &sql)
             ++i;
         }
     }
+    endKey();
     t.sql = out.toUtf8();
     return t;
 }

@@ -220,6 +220,13 @@ int Statement::columnCount() const
     return sqlite3_column_count(m_stmt);
 }
 
+QString Statement::columnName(int col) const
+{
+    if (m_c.server())
+        return m_serverRows.columnName(col);
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
+}
+
 QVariant Statement::value(int col) const
 {
     if (m_c.server())

@@ -38,6 +38,7 @@ public:
     // binds what all of them share once.
     void rewind();
     int columnCount() const;
+    QString columnName(int col) const;
     QVariant value(int col) const;
     int changes() const;
 

@@ -3,6 +3,7 @@
 #include "Common.h"
 #include "Connection.h"
 #include "DataFile.h"
+#include "DeskLocks.h"
 #include "base/CliVerbs.h"
 #include "base/KvoError.h"
 
@@ -38,6 +39,9 @@ int onVerbDatabase(CliContext &ctx, VerbWrites writes, const std::function<int(C
     InstalledConnection installed(c);
     try {
         if (writes == VerbWrites::AsTheyGo)
+            return body(c);
+        DeskLocks::WriterTurn turn(c);
+        if (writes == VerbWrites::InTurn)
             return body(c);
         Transaction t(c);
         const int rc = body(c);

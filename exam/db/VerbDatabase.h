@@ -8,7 +8,9 @@ struct CliContext;
 // How the writes of a kvo-cli verb reach the database.
 enum class VerbWrites {
     AsTheyGo,        // each write commits by itself (or in the layer's own transaction)
-    OneTransaction,  // all in one transaction, committed only when the verb returns 0
+    InTurn,          // as AsTheyGo, in the verb's writer's turn on a server (DeskLocks::WriterTurn)
+    OneTransaction,  // all in one transaction, committed only when the verb returns 0,
+                     // in the verb's writer's turn on a server
 };
 
 // The one way a kvo-cli verb opens the database: opens ctx.dbPath (the

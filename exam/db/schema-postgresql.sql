@@ -5,6 +5,41 @@
 -- ("yyyy-MM-dd", "HH:mm:ss"); whole numbers are bigint, other numbers double
 -- precision, as the file's INTEGER and REAL.
 
+-- The file's DATE and TIME columns are the text domains kvo_date and
+-- kvo_time, so that the program reads them as dates and times as it does
+-- there. Every table ends in kvo_key, the row's key for the program's row
+-- sets (the file's rowid, which statements may name: SqlDialect); the
+-- program never shows it, and a statement that lists no columns of a table
+-- fills every column but this one.
+CREATE DOMAIN kvo_date AS text;
+CREATE DOMAIN kvo_time AS text;
+
+-- Names compared without regard to case, as the file compares its names.
+CREATE COLLATION nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
+
+-- The objects of the schema as the file lists them in sqlite_master (the
+-- program's statements name it so): type, name and table. Their definitions
+-- are the server's own and not given.
+CREATE VIEW kvo_master AS
+SELECT CASE c.relkind WHEN 'v' THEN 'view' WHEN 'i' THEN 'index' ELSE 'table' END AS type,
+       c.relname::text COLLATE nocase AS name,
+       coalesce(t.relname, c.relname)::text COLLATE nocase AS tbl_name,
+       NULL::text AS sql,
+       c.oid::bigint AS kvo_key
+FROM pg_class c
+LEFT JOIN pg_index i ON i.indexrelid = c.oid
+LEFT JOIN pg_class t ON t.oid = i.indrelid
+WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind IN ('r', 'p', 'v', 'i')
+UNION ALL
+SELECT 'trigger', g.tgname::text COLLATE nocase, r.relname::text COLLATE nocase, NULL, g.oid::bigint
+FROM pg_trigger g JOIN pg_class r ON r.oid = g.tgrelid
+WHERE NOT g.tgisinternal AND r.relnamespace = to_regnamespace(current_schema());
+
+-- The program's text order (Pinyin on the file, exam/db/TextOrder.h): ICU's
+-- Chinese collation by pinyin, a run of digits by its value; different texts
+-- never compare equal (deterministic).
+CREATE COLLATION kvo_pinyin (provider = icu, locale = 'zh-u-co-pinyin-kn-true');
+
 CREATE TABLE reg (
     id bigint,
     报名批次名称 text,
@@ -26,8 +61,9 @@ CREATE TABLE reg (
     行政区划编号 text,
     团体编号 text,
     合格证书编号 text,
-    发证日期 text
-);
+    发证日期 kvo_date,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
+) WITH (fillfactor = 80);  -- room in each page for rows rewritten by numbering and arrangement
 CREATE INDEX reg_id ON reg (id);
 CREATE INDEX reg_批次 ON reg (报名批次名称);
 CREATE INDEX reg_准考证号 ON reg (准考证号);
@@ -40,7 +76,8 @@ CREATE TABLE mark (
     准考证 text,
     姓名 text,
     科目 text,
-    成绩 double precision
+    成绩 double precision,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 CREATE INDEX mark_id ON mark (id);
 CREATE INDEX mark_准考证 ON mark (准考证, 成绩批次名称);
@@ -49,7 +86,8 @@ CREATE TABLE cent (
     考点编号 text,
     考点名称 text,
     地址 text,
-    试室数量 bigint
+    试室数量 bigint,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
 CREATE TABLE room (
@@ -58,38 +96,44 @@ CREATE TABLE room (
     地址 text,
     试室号 text,
     试室人数 bigint,
-    停用座位 text
+    停用座位 text,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
 CREATE TABLE "date" (
-    考试日期 text,
-    时段 bigint
+    考试日期 kvo_date,
+    时段 bigint,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
 CREATE TABLE sect (
     时段 bigint,
-    开始时间 text,
-    单科结束时间 text,
-    双科结束时间 text
+    开始时间 kvo_time,
+    单科结束时间 kvo_time,
+    双科结束时间 kvo_time,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
 CREATE TABLE "time" (
-    考试日期 text,
+    考试日期 kvo_date,
     时段 bigint,
-    开始时间 text,
-    单科结束时间 text,
-    双科结束时间 text
+    开始时间 kvo_time,
+    单科结束时间 kvo_time,
+    双科结束时间 kvo_time,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
 CREATE TABLE num (
     类型 text,
     开始考号 text,
-    结束考号 text
+    结束考号 text,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
 CREATE TABLE certnum (
     开始编号 text,
-    结束编号 text
+    结束编号 text,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
 CREATE TABLE certprt (
@@ -104,7 +148,8 @@ CREATE TABLE certprt (
     发证月份左边距 double precision, 发证月份上边距 double precision,
     发证日左边距 double precision, 发证日上边距 double precision,
     字体大小 double precision,
-    页面大小 bigint
+    页面大小 bigint,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY
 );
 
 -- The current defaults of the columns whose default changes while the
@@ -113,6 +158,7 @@ CREATE TABLE kvodefault (
     tbl text NOT NULL,
     col text NOT NULL,
     value text,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY UNIQUE,
     PRIMARY KEY (tbl, col)
 );
 INSERT INTO kvodefault (tbl, col, value) VALUES
@@ -123,7 +169,8 @@ INSERT INTO kvodefault (tbl, col, value) VALUES
 
 CREATE TABLE kvosetting (
     name text PRIMARY KEY,
-    value text
+    value text,
+    kvo_key bigint GENERATED ALWAYS AS IDENTITY UNIQUE
 );
 INSERT INTO kvosetting (name, value) VALUES ('发证机关', '澄霁市财政局');
 
@@ -146,7 +193,11 @@ BEGIN
         (SELECT value FROM kvodefault WHERE tbl = 'Reg' AND col = '团体编号'));
     RETURN NEW;
 END $$;
-CREATE TRIGGER reg_insert BEFORE INSERT ON reg FOR EACH ROW EXECUTE FUNCTION reg_insert();
+-- Rows that carry their ID and defaults (an import, a copy) leave the
+-- trigger nothing to do: it does not run for them.
+CREATE TRIGGER reg_insert BEFORE INSERT ON reg FOR EACH ROW
+    WHEN (NEW.id IS NULL OR NEW.报名批次名称 IS NULL OR NEW.行政区划编号 IS NULL OR NEW.团体编号 IS NULL)
+    EXECUTE FUNCTION reg_insert();
 
 CREATE FUNCTION mark_insert() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -160,7 +211,9 @@ BEGIN
         (SELECT value FROM kvodefault WHERE tbl = 'Mark' AND col = '成绩批次名称'));
     RETURN NEW;
 END $$;
-CREATE TRIGGER mark_insert BEFORE INSERT ON mark FOR EACH ROW EXECUTE FUNCTION mark_insert();
+CREATE TRIGGER mark_insert BEFORE INSERT ON mark FOR EACH ROW
+    WHEN (NEW.id IS NULL OR NEW.成绩批次名称 IS NULL)
+    EXECUTE FUNCTION mark_insert();
 
 -- format(value, pattern) of the program's statements over the stored date
 -- and time texts: yyyy, yy, m, mm, d, dd, h, hh, n, nn, s, ss ("mm" right
@@ -230,28 +283,48 @@ BEGIN
     RETURN result;
 END $$;
 
+-- random() of the program's statements: a whole number as the file's
+-- random() gives, whose low bits are as random as its high ones.
+CREATE FUNCTION kvo_random() RETURNS bigint LANGUAGE sql VOLATILE AS $$
+    SELECT (floor(random() * 2147483648)::bigint << 31) | floor(random() * 2147483648)::bigint
+$$;
+
+-- The latest mark batch of an exam number (the batch of its most recent
+-- mark row); null for none.
+CREATE FUNCTION kvo_mark_batch(exam text) RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT m.成绩批次名称 FROM mark m
+    WHERE m.准考证 = exam AND exam <> ''
+    ORDER BY m.id DESC, m.ctid DESC LIMIT 1
+$$;
+
 -- Registrations joined with their marks, as in the file: one row per
--- registration, marks from its latest mark batch.
-CREATE VIEW markreg AS
+-- registration, marks from its latest mark batch. markregkeyed carries the
+-- registration's key and row version for the program's row sets; it reads
+-- from reg alone, so that the server itself tells which of its columns are
+-- reg's own (writable) and which are computed.
+CREATE VIEW markregkeyed AS
 SELECT
-    r.准考证号, r.身份证号, r.姓名, r.性别,
-    CASE WHEN r.会计基础 = '1' THEN '双科' ELSE '单科' END AS 报考类型,
+    g.准考证号, g.身份证号, g.姓名, g.性别,
+    CASE WHEN g.会计基础 = '1' THEN '双科' ELSE '单科' END AS 报考类型,
     (SELECT max(m.成绩) FROM mark m
-        WHERE m.准考证 = r.准考证号 AND m.成绩批次名称 IS NOT DISTINCT FROM r.成绩批次名称
+        WHERE m.准考证 = g.准考证号 AND m.成绩批次名称 IS NOT DISTINCT FROM kvo_mark_batch(g.准考证号)
           AND m.科目 = '会计基础') AS 会计基础,
     (SELECT max(m.成绩) FROM mark m
-        WHERE m.准考证 = r.准考证号 AND m.成绩批次名称 IS NOT DISTINCT FROM r.成绩批次名称
+        WHERE m.准考证 = g.准考证号 AND m.成绩批次名称 IS NOT DISTINCT FROM kvo_mark_batch(g.准考证号)
           AND m.科目 IN ('财经法规与会计职业道德', '财经法规及会计职业道德')) AS 财经法规及会计职业道德,
-    r.合格证书编号, r.发证日期, r.报名点名称, r.考点编号, r.考点名称, r.考点地址,
-    r.考点教室, r.座位号, r.考试日期, r.考试时间, r.行政区划编号, r.团体编号,
-    r.报名批次名称, r.成绩批次名称, r.序号
-FROM (
-    SELECT g.*,
-        (SELECT m.成绩批次名称 FROM mark m
-            WHERE m.准考证 = g.准考证号 AND g.准考证号 <> ''
-            ORDER BY m.id DESC, m.ctid DESC LIMIT 1) AS 成绩批次名称
-    FROM reg g
-) r;
+    g.合格证书编号, g.发证日期, g.报名点名称, g.考点编号, g.考点名称, g.考点地址,
+    g.考点教室, g.座位号, g.考试日期, g.考试时间, g.行政区划编号, g.团体编号,
+    g.报名批次名称, kvo_mark_batch(g.准考证号) AS 成绩批次名称, g.序号,
+    g.kvo_key, g.xmin AS kvo_version
+FROM reg g;
+
+CREATE VIEW markreg AS
+SELECT
+    准考证号, 身份证号, 姓名, 性别, 报考类型, 会计基础, 财经法规及会计职业道德,
+    合格证书编号, 发证日期, 报名点名称, 考点编号, 考点名称, 考点地址, 考点教室,
+    座位号, 考试日期, 考试时间, 行政区划编号, 团体编号,
+    报名批次名称, 成绩批次名称, 序号
+FROM markregkeyed;
 
 -- 序号 written through the view lands in the registration's row; any other
 -- column of the view cannot be written.

@@ -44,10 +44,10 @@ QString ExamGrid::checkedOrder(const QString &sortExpr, const QString &tableName
     // in a window that does not show 序号), or a name of the row set.
     RecordSet probe;
     probe.open(*m_connection, QStringLiteral("select * from ") + tableName + QStringLiteral(" limit 0"));
-    QStringList names = probe.fieldNames();
+    ::FieldList fields = probe.fields();
     if (RS && RS->isOpen())
-        names += RS->fieldNames();
-    return checkedSortExpression(sortExpr, names);
+        fields += RS->fields();
+    return checkedSortExpression(sortExpr, fields);
 }
 
 bool ExamGrid::isBaseTable() const
@@ -171,13 +171,16 @@ void ExamGrid::AutoIncrement(const QString &fieldName, const QString &sortExpr)
                               + QStringLiteral(") + row_number() over (order by rowid) as n from ") + m_tableName
                               + QStringLiteral(" where ") + fieldName + QStringLiteral(" is null) as kvo_new where ")
                               + m_tableName + QStringLiteral(".rowid = kvo_new.kvo_rid"));
-        // One statement: each row's number is its place in the ordering.
+        // One statement: each row's number is its place in the ordering;
+        // a row that has it already is not written (another desk's rows
+        // stay untouched when their numbers do not change).
         m_connection->execute(QStringLiteral("update ") + m_tableName + QStringLiteral(" set ") + fieldName
                               + QStringLiteral(" = kvo_order.n from (select rowid as kvo_rid, row_number() over "
                                                "(order by ")
                               + order + QStringLiteral(") as n from ") + m_tableName
                               + QStringLiteral(") as kvo_order where ") + m_tableName
-                              + QStringLiteral(".rowid = kvo_order.kvo_rid"));
+                              + QStringLiteral(".rowid = kvo_order.kvo_rid and ") + m_tableName + QLatin1Char('.')
+                              + fieldName + QStringLiteral(" is not kvo_order.n"));
         return;
     }
     QString statement = QStringLiteral("select ") + fieldName + QStringLiteral(" from ") + m_tableName;

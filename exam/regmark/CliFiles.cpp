@@ -84,8 +84,9 @@ int importVerb(CliContext &ctx)
                    "  TABLE: reg, mark (both need --batch), cent, room, date, sect, time, num, certnum, certprt\n";
         return 2;
     }
-    // Each file is imported all or nothing in a transaction of its own.
-    return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
+    // Each file is imported all or nothing in a transaction of its own; the
+    // imports and the renumbering after them are this desk's turn.
+    return onVerbDatabase(ctx, VerbWrites::InTurn, [&](Connection &c) {
         const SpreadsheetImportList *list = spreadsheetImportList(table->tableName);
         int failed = 0;
         int total = 0;
@@ -143,7 +144,7 @@ int exportVerb(CliContext &ctx)
         if (!o.given(QStringLiteral("sort")))
             return fallback;
         return QStringLiteral(" order by ") + checkedSortExpression(o.values.value(QStringLiteral("sort")),
-                                                                    probe.fieldNames());
+                                                                    probe.fields());
     };
     return onVerbDatabase(ctx, VerbWrites::AsTheyGo, [&](Connection &c) {
         RecordSet rs;

@@ -11,6 +11,10 @@
 #include "RegMarkCommands.h"
 #include "db/Common.h"
 #include "db/DataFile.h"
+#include "db/DatabaseChoice.h"
+#include "base/KvoError.h"
+#include "base/MessageTitles.h"
+#include "windows/DatabaseDialog.h"
 #include "db/DbError.h"
 #include "windows/DataWindow.h"
 #include "grid/ExamGrid.h"
@@ -120,6 +124,7 @@ bool MainForm::startUp(const QString &databasePath)
     }
     m_connection = std::move(opened.connection);
     AppConnection::install(m_connection.get());
+    m_place = databasePath;
 
     // Without a window manager maximising does nothing; fill the screen anyway.
     if (QScreen *s = screen())
@@ -131,6 +136,60 @@ bool MainForm::startUp(const QString &databasePath)
     wireDocumentCommands(*this);
     wireRegMarkCommands(*this);
     return true;
+}
+
+bool MainForm::switchDatabase(const QString &place)
+{
+    // The new database is checked before any window closes.
+    DataFile::OpenResult opened = DataFile::openProgramDatabase(place);
+    if (!opened.ok()) {
+        Prompter::current()->message(QStringLiteral("无法打开数据库，仍使用原来的数据库“%1”：\n%2")
+                                         .arg(DatabaseChoice::shown(m_place), opened.error),
+                                     appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return false;
+    }
+    QList<SettingsKind> reopen;
+    for (const SettingsFormInfo &s : SettingsForms::all())
+        if (settingsForm(s.kind))
+            reopen << s.kind;
+    closeAllWindows();
+    if (!dataWindows().isEmpty())
+        return false;
+    // The connection object stays (the preview and ExamAdmin1 hold it); it
+    // now names the database just checked.
+    const QString connectionString = opened.connection->connectionString();
+    opened.connection->close();
+    m_connection->close();
+    m_connection->setConnectionString(connectionString);
+    m_connection->open();
+    m_place = place;
+    try {
+        m_examAdmin->OpenArrangementCursors();
+    } catch (const KvoError &e) {
+        // As at start: the first arrangement opens them again and reports it.
+        qWarning("arrangement cursors not opened: %s", qPrintable(e.message()));
+    }
+    setStatusText(QStringLiteral("数据库：%1").arg(DatabaseChoice::shown(place)));
+    for (SettingsKind kind : reopen)
+        showSettingsForm(kind);
+    return true;
+}
+
+void MainForm::chooseDatabase()
+{
+    DatabaseDialog dialog(m_place, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString place = dialog.place();
+    if (place == m_place)
+        return;
+    const Prompter::Answer a = Prompter::current()->message(
+        QStringLiteral("已选用数据库“%1”，以后启动时打开它。\n现在就切换吗？打开的窗口将先关闭（未保存的更改会询问），"
+                       "设置窗口在新数据库上重新打开。")
+            .arg(DatabaseChoice::shown(place)),
+        Title::Ask, Prompter::Buttons::YesNo, Prompter::Icon::Question);
+    if (a == Prompter::Answer::Yes)
+        switchDatabase(place);
 }
 
 Connection &MainForm::AppConnection() const

@@ -43,6 +43,18 @@ public:
     // opened; the reason has been shown.
     bool startUp(const QString &databasePath = {});
 
+    // The database the window works on: "" for the default file, a file
+    // path or a server address (as given to startUp or switchDatabase).
+    QString databasePlace() const { return m_place; }
+    // Works on another database from now on: the open windows are closed
+    // (each asks its save question; a Cancel keeps everything as it is),
+    // the new database is opened and the settings windows that were open
+    // are opened again on it. False, with the reason shown, when the
+    // windows stayed or the database cannot be opened: the old one stays.
+    bool switchDatabase(const QString &place);
+    // "设置 → 数据库...": the database dialog, then the switch when asked.
+    void chooseDatabase();
+
     Connection &AppConnection() const;
     ExamAdmin &ExamAdmin1() const;
     MainMenus &menus() const override { return *m_menus; }
@@ -135,6 +147,7 @@ private:
                          const QString &command);
 
     bool m_closing = false;
+    QString m_place;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<ExamAdmin> m_examAdmin;
     MainMenus *m_menus = nullptr;

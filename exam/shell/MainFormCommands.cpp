@@ -46,6 +46,7 @@ void MainForm::wireCommands()
     m_commands.insert(Cmd::AdminDivNum, call(&MainForm::AdminDivNum_Click));
     m_commands.insert(Cmd::TeamNum, call(&MainForm::TeamNum_Click));
     m_commands.insert(Cmd::About, call(&MainForm::About_Click));
+    m_commands.insert(Cmd::ChooseDatabase, [this] { CommandFrame::run([this] { chooseDatabase(); }); });
     m_commands.insert(Cmd::Add, call(&MainForm::Add_Click));
     m_commands.insert(Cmd::Del, call(&MainForm::Del_Click));
     m_commands.insert(Cmd::Clear, call(&MainForm::Clear_Click));

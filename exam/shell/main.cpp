@@ -3,6 +3,7 @@
 #include "MainForm.h"
 #include "base/Prompter.h"
 #include "base/SaveWhole.h"
+#include "db/DatabaseChoice.h"
 #include "windows/ChineseUi.h"
 #include "windows/WidgetPrompter.h"
 
@@ -46,8 +47,11 @@ std::variant<StartOptions, int> parseCommandLine(int argc, char **argv)
     args.addHelpOption();
     args.addVersionOption();
     const QCommandLineOption dbOption(QStringLiteral("db"),
-                                      QStringLiteral("Database file (default: Data.KVO beside the program)."),
-                                      QStringLiteral("file"));
+                                      QStringLiteral("Database: a file, or a PostgreSQL server database "
+                                                     "postgresql://user@host[:port]/dbname (password from ~/.pgpass). "
+                                                     "Default: the one chosen under 设置 > 数据库..., else "
+                                                     "Data.KVO beside the program."),
+                                      QStringLiteral("file|url"));
     QStringList forms;
     for (const SettingsFormInfo &s : SettingsForms::all())
         forms << s.formName;
@@ -102,8 +106,18 @@ int main(int argc, char **argv)
 
     MainForm form;
     prompter.setParent(&form);
-    if (!form.startUp(options.database))
-        return 1;
+    // The command line's database, else this user's choice, else Data.KVO.
+    const QString chosen = DatabaseChoice::atStart(options.database);
+    if (!form.startUp(chosen)) {
+        if (!options.database.isEmpty() || chosen.isEmpty())
+            return 1;
+        // A stored choice that cannot be opened must not lock the operator out.
+        prompter.message(QStringLiteral("改用程序的数据库文件“%1”。可在“设置 → 数据库...”中重新选择。")
+                             .arg(DatabaseChoice::shown({})),
+                         appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        if (!form.startUp())
+            return 1;
+    }
     form.showMaximized();
 
     if (options.open)

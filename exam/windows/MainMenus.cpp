@@ -111,6 +111,8 @@ void MainMenus::buildMenuBar()
     addItem(basic, QStringLiteral("发证机关"), Cmd::CertAuthority);
     addItem(setting, QStringLiteral("打印校准页"), Cmd::PrintCalibrationPage);
     addItem(setting, QStringLiteral("打印机校准..."), Cmd::PrinterCalibration);
+    setting->addSeparator();
+    addItem(setting, QStringLiteral("数据库..."), Cmd::ChooseDatabase);
 
     QMenu *data = addMenu(nullptr, QStringLiteral("数据(&D)"), MenuName::Data);
     addItem(data, QStringLiteral("下载导入模板"), Cmd::DlTemplate);

@@ -48,6 +48,9 @@ struct ArrangeFixture : TempDatabase
         TestRows::addRegs(conn, regs);
     }
 
+    // The first column of a query's rows, joined by commas.
+    QString joined(const QString &sql) { return TempDatabase::column(sql).join(QLatin1Char(',')); }
+
     void setRange(const QString &type, const QVariant &start, const QVariant &last)
     {
         conn.execute(QStringLiteral("update Num set 开始考号=?, 结束考号=? where 类型=?"),

@@ -32,6 +32,7 @@ class TestArrangeFaults : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void hugeAndNegativeRooms_data();
     void hugeAndNegativeRooms();
     void selectiveTimesWithAHugeRoom();

@@ -34,6 +34,7 @@ class TestArrangement : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void automatic_data();
     void automatic();
     void mixedShortageChangesNothing();

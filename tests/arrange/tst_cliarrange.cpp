@@ -37,7 +37,11 @@ class TestCliArrange : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { registerArrangeVerbs(); }
+    void initTestCase()
+    {
+        KVO_SKIP_WITHOUT_SERVER();
+        registerArrangeVerbs();
+    }
     void failureKeepsNothing_data();
     void failureKeepsNothing();
     void arrangeSavesBatch();
@@ -80,8 +84,8 @@ void TestCliArrange::failureKeepsNothing()
     f.addExaminees(times(40, "0") + times(30, "1"));
     f.setRange("单科", "000001", "000100");
     f.setRange("双科", "500001", "500020");
-    const QString before = f.conn.scalar("select group_concat(coalesce(序号,'')||coalesce(准考证号,'')||"
-                                         "coalesce(座位号,'')||coalesce(考试时间,''),',') from Reg").toString();
+    const QString before = f.joined("select coalesce(cast(序号 as text),'')||coalesce(准考证号,'')||"
+                                         "coalesce(座位号,'')||coalesce(考试时间,'') from Reg order by rowid");
 
     const CliRun r = runVerb(f.path, verb, args);
     QCOMPARE(r.rc, 1);
@@ -89,8 +93,8 @@ void TestCliArrange::failureKeepsNothing()
         QVERIFY(r.err.contains("B9"));
     else
         QCOMPARE(f.prompter.messages().last(), message);
-    QCOMPARE(f.conn.scalar("select group_concat(coalesce(序号,'')||coalesce(准考证号,'')||"
-                           "coalesce(座位号,'')||coalesce(考试时间,''),',') from Reg").toString(),
+    QCOMPARE(f.joined("select coalesce(cast(序号 as text),'')||coalesce(准考证号,'')||"
+                           "coalesce(座位号,'')||coalesce(考试时间,'') from Reg order by rowid"),
              before);
     QCOMPARE(f.rangeStart("单科"), QStringLiteral("000001"));
 }
@@ -106,8 +110,7 @@ void TestCliArrange::arrangeSavesBatch()
     QCOMPARE(r.rc, 0);
     QCOMPARE(f.prompter.messages().last(), QStringLiteral("已成功编排全部考生！"));
     // Saved as the window saves: singles first, 序号 renumbered in that order.
-    QCOMPARE(f.conn.scalar("select group_concat(会计基础||考点教室||座位号||考试时间, ',') from "
-                           "(select * from Reg where 报名批次名称='B1' order by 序号)").toString(),
+    QCOMPARE(f.joined("select 会计基础||考点教室||座位号||考试时间 from Reg where 报名批次名称='B1' order by 序号"),
              QStringLiteral("00100108:30-10:00,00100208:30-10:00,10200108:30-11:00,10200208:30-11:00"));
     QVERIFY(f.conn.scalar("select 座位号 from Reg where 报名批次名称='B2'").isNull());
 }
@@ -136,7 +139,7 @@ void TestCliArrange::roomsSeats()
     QCOMPARE(r.rc, rc);
     if (rc != 0)
         QVERIFY2(r.err.contains("--seats") && r.err.contains("“" + seats + "”"), qPrintable(r.err));
-    QCOMPARE(f.conn.scalar("select coalesce(group_concat(试室号||':'||试室人数, ','), '') from Room").toString(), rooms);
+    QCOMPARE(f.joined("select 试室号||':'||试室人数 from Room order by rowid"), rooms);
 }
 
 void TestCliArrange::batchNamesTrimmed_data()
@@ -196,8 +199,7 @@ void TestCliArrange::arrangeRows()
     const CliRun r = runVerb(f.path, "arrange", args);
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     const QString column = kind == u"--rooms" ? "coalesce(考点教室||座位号,'')" : "coalesce(substr(考试日期,10,1),'')";
-    QCOMPARE(f.conn.scalar("select group_concat(" + column + ", ',') from (select * from Reg where 报名批次名称='B1' "
-                           "order by 序号)").toString(),
+    QCOMPARE(f.joined("select " + column + " from Reg where 报名批次名称='B1' order by 序号"),
              expected);
     QVERIFY(f.conn.scalar("select coalesce(座位号,考试日期) from Reg where 报名批次名称='B2'").isNull());
 }

@@ -14,6 +14,7 @@ class TestExamNumbers : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void autoGenerate_data();
     void autoGenerate();
     void autoGenerateCancelled();

@@ -9,15 +9,29 @@
 //     TempDatabase db(TempDatabase::Install::AsApp);    // also AppConnection
 //     TestRows::addRegs(db.conn, {{.batch = ..., .name = ...}});
 //     QCOMPARE(db.column("select 姓名 from Reg order by ID"), ...);
+//
+// With KVO_TEST_DATABASE=server (the "<test>_postgresql" runs of CTest, beside
+// the server of scripts/with-postgres.sh) the same fixture gives a fresh
+// database on that server instead, made by the server schema: the same test
+// body runs on both. There path is the server's address (what --db takes);
+// a test that is about the file itself skips with skipOnServer().
+//
+//     void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
+//     void aboutTheFile() { KVO_FILE_ONLY(); ... }
 
 #include "db/Common.h"
 #include "db/Connection.h"
 #include "db/DataFile.h"
 #include "db/RecordSet.h"
+#include "db/ServerDatabase.h"
+
+#include "TempServerDatabase.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
 
 // Points HOME and the XDG folders at one temporary folder for the rest of the
 // run: exports land in the documents folder, and a test must not leave files
@@ -39,6 +53,15 @@ inline void useTemporaryHome()
     Q_UNUSED(done);
 }
 
+// The server run without a server (KVO_TEST_PG unset) skips; for initTestCase().
+#define KVO_SKIP_WITHOUT_SERVER()                                                  \
+    if (TempDatabase::serverRun() && !TempServerDatabase::available())            \
+        QSKIP("no test server (KVO_TEST_PG)")
+// A test about the database file itself skips in the server run.
+#define KVO_FILE_ONLY()                                                            \
+    if (TempDatabase::serverRun())                                                 \
+        QSKIP("about the database file")
+
 struct TempDatabase
 {
     enum class Install
@@ -47,7 +70,11 @@ struct TempDatabase
         AsApp
     };
 
+    // True in the server run of a test (KVO_TEST_DATABASE=server).
+    static bool serverRun() { return qEnvironmentVariable("KVO_TEST_DATABASE") == QLatin1String("server"); }
+
     QTemporaryDir dir;
+    std::unique_ptr<TempServerDatabase> server;  // the database in the server run
     QString path;
     Connection conn;
 
@@ -56,9 +83,16 @@ struct TempDatabase
         useTemporaryHome();
         if (!dir.isValid())
             qFatal("no temporary folder: %s", qPrintable(dir.errorString()));
-        path = dir.filePath(QStringLiteral("Data.KVO"));
-        DataFile::writeFreshDatabase(path);
-        conn.setConnectionString(QStringLiteral("Data Source=") + path);
+        if (serverRun()) {
+            server = std::make_unique<TempServerDatabase>();
+            ServerDatabase::init(server->conn);
+            path = server->url;
+            conn.setConnectionString(path);
+        } else {
+            path = dir.filePath(QStringLiteral("Data.KVO"));
+            DataFile::writeFreshDatabase(path);
+            conn.setConnectionString(QStringLiteral("Data Source=") + path);
+        }
         conn.open();
         if (m_installed)
             AppConnection::install(&conn);
@@ -69,6 +103,8 @@ struct TempDatabase
             AppConnection::install(nullptr);
     }
     TempDatabase(const TempDatabase &) = delete;
+
+    bool onServer() const { return server != nullptr; }
     TempDatabase &operator=(const TempDatabase &) = delete;
 
     // A file beside the database, gone with it.

@@ -11,7 +11,11 @@
 #include "db/Connection.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QUrl>
+
+#include <functional>
+#include <thread>
 
 struct TempServerDatabase
 {
@@ -56,3 +60,26 @@ private:
 
     QString m_name;
 };
+
+// Two desks at once: runs first inside a transaction of firstDesk, then
+// second on a thread of its own while that transaction is still open, and
+// commits it once the second desk is waiting on the server. Returns the
+// message of the DbError second threw, "" when none.
+inline QString secondWhileFirstOpen(Connection &firstDesk, const std::function<void()> &first,
+                                    const std::function<void()> &second)
+{
+    Transaction t(firstDesk);
+    first();
+    QString error;
+    std::thread other([&] {
+        try {
+            second();
+        } catch (const DbError &e) {
+            error = e.message();
+        }
+    });
+    QTest::qWait(300);  // the second desk is inside its statement now
+    t.commit();
+    other.join();
+    return error;
+}

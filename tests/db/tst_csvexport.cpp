@@ -41,6 +41,7 @@ class TestCsvExport : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void fields_data();
     void fields();
     void roundTrip_data();

@@ -34,6 +34,8 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
+
     void cursorBookmarksAndFind()
     {
         TempDb db;
@@ -151,6 +153,7 @@ private Q_SLOTS:
     // A check that only the commit makes (a deferred constraint) rolls back as well.
     void failedCommitLeavesNothingBehind()
     {
+        KVO_FILE_ONLY();
         TempDb db;
         db.conn.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         db.conn.execute(QStringLiteral("CREATE TABLE P (id INTEGER PRIMARY KEY)"));

@@ -9,14 +9,30 @@
 #include "db/DataFile.h"
 #include "db/DatasetCopy.h"
 #include "db/DateTimeText.h"
+#include "db/DeskLocks.h"
 #include "db/ServerDatabase.h"
+#include "db/SortExpression.h"
 #include "db/SqlDialect.h"
 #include "db/Statement.h"
 
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
-#include <thread>
+
+// A fresh server database with the program's tables, and a second desk's
+// connection to it.
+struct TwoDesks
+{
+    TempServerDatabase db;
+    Connection other;
+    TwoDesks()
+    {
+        ServerDatabase::init(db.conn);
+        other.setConnectionString(db.url);
+        other.open();
+    }
+};
 
 class TestServer : public QObject
 {
@@ -44,8 +60,25 @@ private Q_SLOTS:
                                 << R"(select kvo_format(考试日期, 'yyyy年') from "date")" << 0;
         QTest::newRow("a column named format") << "select format from t" << "select format from t" << 0;
         QTest::newRow("ifnull") << "select IFNULL (a, ?)" << "select coalesce (a, $1)" << 1;
+        QTest::newRow("random") << "select random() & 255, random from t" << "select kvo_random() & 255, random from t" << 0;
         QTest::newRow("is value") << "where a IS b and c is not ?"
                                   << "where a IS NOT DISTINCT FROM b and c IS DISTINCT FROM $1" << 1;
+        QTest::newRow("rowid: a select item keeps its name")
+            << "select rowid, r.rowid, rowid as k, min(rowid), (select rowid from Num) from Reg r"
+            << R"(select kvo_key AS rowid, r.kvo_key AS rowid, kvo_key as k, min(kvo_key), (select kvo_key AS rowid from Num) from Reg r)"
+            << 0;
+        QTest::newRow("rowid: elsewhere the key")
+            << "update Room set x = ? where _rowid_ = ? and rowid in (select rowid from Room order by rowid)"
+            << "update Room set x = $1 where kvo_key = $2 and kvo_key in (select kvo_key AS rowid from Room order by kvo_key NULLS FIRST)"
+            << 2;
+        QTest::newRow("text order") << "order by [姓名] collate Pinyin desc, x COLLATE pinyin"
+                                    << R"(order by "姓名" COLLATE kvo_pinyin desc NULLS LAST, x COLLATE kvo_pinyin NULLS FIRST)" << 0;
+        QTest::newRow("other collation stays") << "order by x collate nocase" << "order by x collate nocase NULLS FIRST" << 0;
+        QTest::newRow("nulls where the file puts them")
+            << "select a from t group by a, b order by length(a) desc, b , c nulls last limit ?"
+            << "select a from t group by a, b order by length(a) desc NULLS LAST, b NULLS FIRST , c nulls last limit $1" << 1;
+        QTest::newRow("locking read") << "select a from [Num] order by rowid FOR UPDATE"
+                                      << R"(select a from "num" order by kvo_key NULLS FIRST FOR UPDATE)" << 0;
         QTest::newRow("is null stays") << "where a is null or b IS NOT NULL or c is not true"
                                        << "where a is null or b IS NOT NULL or c is not true" << 0;
     }
@@ -257,6 +290,10 @@ private Q_SLOTS:
         TempDatabase file;
         file.conn.execute(QStringLiteral("insert into Reg (ID, 姓名, 报名批次名称, 准考证号, 序号, 发证日期) values "
                                          "(3, '张三', 'B1', 'A1', 1, '2024-05-01'), (5, '李四', null, 'A2', 2.5, null)"));
+        // Texts that COPY's text format must escape, an empty text beside a
+        // null, a number that only the full precision keeps.
+        file.conn.execute(QStringLiteral("insert into Reg (ID, 姓名, 考点地址, 考点教室, 序号) values (9, ?, ?, ?, ?)"),
+                          {QStringLiteral("王\t五\\N\n\r\\"), QStringLiteral("\\."), QString(""), 0.1 + 0.2});
         file.conn.execute(QStringLiteral("insert into Mark (成绩批次名称, 准考证, 科目, 成绩) values ('M', 'A1', '会计基础', 88.5)"));
         file.conn.execute(QStringLiteral("update KvoDefault set value = 'B9' where col = '报名批次名称'"));
         file.conn.execute(QStringLiteral("update KvoSetting set value = '某局'"));
@@ -265,9 +302,11 @@ private Q_SLOTS:
         TempServerDatabase server;  // empty: the copy makes the tables
         QString summary;
         QCOMPARE(DatasetCopy::copy(file.path, server.url, {}, &summary), QString());
-        QVERIFY(summary.contains(QLatin1String("Reg\t2")));
+        QVERIFY(summary.contains(QLatin1String("Reg\t3")));
         QCOMPARE(server.conn.scalar(QStringLiteral("select string_agg(ID || coalesce(报名批次名称, '-'), ',' order by ID) from Reg")),
-                 QVariant(QStringLiteral("3B1,5-")));
+                 QVariant(QStringLiteral("3B1,5-,9-")));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select 姓名 || '|' || 考点地址 || '|' || (考点教室 = '') from Reg where ID = 9")),
+                 QVariant(QStringLiteral("王\t五\\N\n\r\\|\\.|true")));
 
         const QString back = file.dir.filePath(QStringLiteral("back.kvo"));
         QCOMPARE(DatasetCopy::copy(server.url, back, {}), QString());
@@ -305,7 +344,7 @@ private Q_SLOTS:
         }
         const QString failed = DatasetCopy::copy(back, server.url, {.replace = true});
         QVERIFY2(failed.contains(QStringLiteral("目标未改变")), qPrintable(failed));
-        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(2LL));
+        QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Reg")), QVariant(3LL));
         QCOMPARE(server.conn.scalar(QStringLiteral("select count(*) from Room")), QVariant(0LL));
 
         // With replace, the whole dataset is replaced.
@@ -349,33 +388,162 @@ private Q_SLOTS:
                  QVariant(QStringLiteral("张三,李四")));
     }
 
+    // The text order of the file (its Pinyin collation) and of the server
+    // (the schema's ICU collation, through the dialect) put names, digits,
+    // Latin letters and look-alike texts in the same order; numbers keep
+    // their values.
+    void textOrderAsOnTheFile()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        const QStringList names{"张三", "李四", "王五", "安娜", "欧阳司马", "赵六", "陈七", "张三丰", "吕布", "绿", "重庆",
+                                "长安", "A10", "A9", "a9", "B", "b", "2", "10", "01", "1", "", "Ｚ", "Z", "张 三",
+                                "〇", "一", "乙", "𠀀", "ǖ", "u"};
+        TempDatabase file;
+        TempServerDatabase server;
+        ServerDatabase::init(server.conn);
+        for (Connection *c : {&file.conn, &server.conn}) {
+            Transaction t(*c);
+            for (int i = 0; i < names.size(); ++i)
+                c->execute(QStringLiteral("insert into Reg (ID, 姓名, 序号) values (?, ?, ?)"),
+                           {i + 1, names.at(i), (i % 7) * 1.5 - 4});
+            // Empty values come first (last when descending) on both.
+            c->execute(QStringLiteral("insert into Reg (ID, 姓名, 序号) values (99, null, null)"));
+            t.commit();
+        }
+        const FieldList fields{{QStringLiteral("姓名"), FieldType::Text}, {QStringLiteral("序号"), FieldType::Real},
+                               {QStringLiteral("ID"), FieldType::Integer}};
+        for (const QString &order : {QStringLiteral("姓名"), QStringLiteral("姓名 desc, ID"), QStringLiteral("序号 desc, 姓名")}) {
+            const QString sql = QStringLiteral("select 姓名 from Reg order by ") + checkedSortExpression(order, fields);
+            const auto column = [&sql](Connection &c) {
+                QStringList out;
+                Statement st(c, sql);
+                while (st.step())
+                    out << (st.value(0).isNull() ? QStringLiteral("<null>") : st.value(0).toString());
+                return out;
+            };
+            const QStringList onFile = column(file.conn);
+            QCOMPARE(column(server.conn), onFile);
+            if (order == u"姓名")
+                QVERIFY2(onFile.indexOf(u"安娜") < onFile.indexOf(u"李四") && onFile.indexOf(u"2") < onFile.indexOf(u"10"),
+                         qPrintable(onFile.join(u' ')));
+        }
+    }
+
+    void desksTakeTurns_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("lock");
+        QTest::newRow("file: numbers") << false << "rows";
+        QTest::newRow("server: numbers") << true << "rows";
+        QTest::newRow("server: new IDs") << true << "ids";
+        QTest::newRow("server: arrangement") << true << "arrangement";
+    }
+
+    // A desk that takes a lock another desk holds goes on only after the
+    // other's commit, and then reads what the other wrote: a number range
+    // is never handed out twice. On the file the write transaction is the
+    // lock.
+    void desksTakeTurns()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, lock);
+        if (server && !TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        std::unique_ptr<TempDatabase> file;
+        std::unique_ptr<TempServerDatabase> db;
+        QString place;
+        if (server) {
+            db = std::make_unique<TempServerDatabase>();
+            ServerDatabase::init(db->conn);
+            place = db->url;
+        } else {
+            file = std::make_unique<TempDatabase>();
+            place = QStringLiteral("Data Source=") + file->path;
+        }
+        Connection desk[2];
+        for (Connection &c : desk) {
+            c.setConnectionString(place);
+            c.open();
+        }
+        desk[0].execute(QStringLiteral("update Num set 开始考号 = '0001'"));
+        const auto take = [&lock](Connection &c) {
+            if (lock == u"rows")
+                DeskLocks::lockRows(c, QStringLiteral("select 开始考号 from Num"));
+            else if (lock == u"ids")
+                DeskLocks::lockIds(c, QStringLiteral("[Reg]"));
+            else
+                DeskLocks::lockArrangement(c);
+        };
+        Transaction first(desk[0]);
+        take(desk[0]);
+        std::atomic<bool> firstDone = false;
+        bool secondWaited = false;
+        QString secondStart, secondError;
+        std::thread second([&] {
+            try {
+                Transaction t(desk[1]);
+                take(desk[1]);
+                secondWaited = firstDone;
+                secondStart = desk[1].scalar(QStringLiteral("select 开始考号 from Num limit 1")).toString();
+                t.commit();
+            } catch (const DbError &e) {
+                secondError = e.message();
+            }
+        });
+        QTest::qWait(300);  // the second desk is waiting now
+        desk[0].execute(QStringLiteral("update Num set 开始考号 = '0101'"));
+        firstDone = true;
+        first.commit();
+        second.join();
+        QCOMPARE(secondError, QString());
+        QVERIFY(secondWaited);
+        QCOMPARE(secondStart, QStringLiteral("0101"));
+    }
+
+    // A desk that waits too long for another's turn is told so in Chinese
+    // and keeps nothing of its own transaction.
+    void waitThatRunsOutSaysSo()
+    {
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TwoDesks desks;
+        TempServerDatabase &db = desks.db;
+        Connection &other = desks.other;
+        Transaction holding(db.conn);
+        DeskLocks::lockArrangement(db.conn);
+        DeskLocks::setWaitSeconds(1);
+        try {
+            Transaction t(other);
+            other.execute(QStringLiteral("insert into Cent (考点编号) values ('01')"));
+            DeskLocks::lockArrangement(other);
+            QFAIL("no wait");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("另一台电脑正在进行考场编排")), qPrintable(e.message()));
+        }
+        DeskLocks::setWaitSeconds(120);
+        holding.commit();
+        QCOMPARE(other.scalar(QStringLiteral("select count(*) from Cent")), QVariant(0LL));
+        QVERIFY(!other.inTransaction());
+    }
+
     // Two desks adding registrations at the same moment: the second waits
     // for the first's commit and never gets the same ID.
     void simultaneousInsertsGetDistinctIds()
     {
         if (!TempServerDatabase::available())
             QSKIP("no test server (KVO_TEST_PG)");
-        TempServerDatabase db;
-        ServerDatabase::init(db.conn);
-        Connection other;
-        other.setConnectionString(db.url);
-        other.open();
+        TwoDesks desks;
+        TempServerDatabase &db = desks.db;
+        Connection &other = desks.other;
 
-        Transaction first(db.conn);
-        db.conn.execute(QStringLiteral("insert into Reg (姓名) values ('甲')"));
-        QString secondError;
-        std::thread second([&] {
-            try {
+        const QString secondError = secondWhileFirstOpen(
+            db.conn, [&] { db.conn.execute(QStringLiteral("insert into Reg (姓名) values ('甲')")); },
+            [&] {
                 Transaction t(other);
                 other.execute(QStringLiteral("insert into Reg (姓名) values ('乙')"));
                 t.commit();
-            } catch (const DbError &e) {
-                secondError = e.message();
-            }
-        });
-        QTest::qWait(300);  // the second desk is inside its insert now
-        first.commit();
-        second.join();
+            });
         QCOMPARE(secondError, QString());
         QCOMPARE(db.conn.scalar(QStringLiteral("select string_agg(ID || 姓名, ',' order by ID) from Reg")),
                  QVariant(QStringLiteral("1甲,2乙")));

@@ -29,6 +29,7 @@ class TstCliDocuments : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void printTicketsToFiles();
     void printRefusesBadArguments_data();
     void printRefusesBadArguments();
@@ -62,7 +63,7 @@ void TstCliDocuments::printTableByName()
     DocumentFixture f;
     f.addExaminees(DocumentFixture::room(3));
     const QString out = f.dir.filePath(QStringLiteral("table.rpf"));
-    const Run r = cli(f.conn.databasePath(), QStringList{"print", "table"} + words + QStringList{"--rpf", out});
+    const Run r = cli(f.path, QStringList{"print", "table"} + words + QStringList{"--rpf", out});
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     const ReportReadResult report = ReportFile::read(out);
     QVERIFY(report.ok);
@@ -79,15 +80,15 @@ void TstCliDocuments::printTicketsToFiles()
     f.addExaminees(DocumentFixture::room(5));
     const QString rpf = f.dir.filePath(QStringLiteral("t.rpf"));
     const QString pdf = f.dir.filePath(QStringLiteral("t.pdf"));
-    const Run r = cli(f.conn.databasePath(), {"print", "tickets", "--batch", "B1", "--rpf", rpf, "--pdf", pdf});
+    const Run r = cli(f.path, {"print", "tickets", "--batch", "B1", "--rpf", rpf, "--pdf", pdf});
     QCOMPARE(r.rc, 0);
     QVERIFY(r.out.contains(QStringLiteral("页数: 2")));
     QVERIFY(QFileInfo(rpf).size() > 0);
     QVERIFY(QFileInfo(pdf).size() > 0);
-    QCOMPARE(cli(f.conn.databasePath(), {"print", "signin2", "--batch", "B1"}).rc, 0);
-    QCOMPARE(cli(f.conn.databasePath(), {"print", "doorlists", "--batch", "B1"}).rc, 0);
+    QCOMPARE(cli(f.path, {"print", "signin2", "--batch", "B1"}).rc, 0);
+    QCOMPARE(cli(f.path, {"print", "doorlists", "--batch", "B1"}).rc, 0);
     const QString table = f.dir.filePath(QStringLiteral("table.rpf"));
-    QCOMPARE(cli(f.conn.databasePath(), {"print", "table", "--batch", "B1", "--title", "报名表", "--rpf", table}).rc, 0);
+    QCOMPARE(cli(f.path, {"print", "table", "--batch", "B1", "--title", "报名表", "--rpf", table}).rc, 0);
     const ReportReadResult report = ReportFile::read(table);
     QVERIFY(report.ok);
     // The registration table is wider than a page: column pages, the header and title on the first of them.
@@ -118,7 +119,7 @@ void TstCliDocuments::printRefusesBadArguments()
     QFETCH(int, rc);
     DocumentFixture f;
     f.addExaminees(DocumentFixture::room(1));
-    const Run r = cli(f.conn.databasePath(), words);
+    const Run r = cli(f.path, words);
     QCOMPARE(r.rc, rc);
     QVERIFY(!r.err.isEmpty() || !f.prompter.messages().isEmpty());
 }
@@ -130,7 +131,7 @@ void TstCliDocuments::certificateNumbersAndDates()
     TestRows::addMark(f.conn, QStringLiteral("M1"), QStringLiteral("E0001"), QStringLiteral("财经法规与会计职业道德"), 80);
     TestRows::addMark(f.conn, QStringLiteral("M1"), QStringLiteral("E0002"), QStringLiteral("财经法规与会计职业道德"), 50);
     f.conn.execute(QStringLiteral("update CertNum set 开始编号 = '0100', 结束编号 = '0199'"));
-    const QString db = f.conn.databasePath();
+    const QString db = f.path;
     QCOMPARE(cli(db, {"certnums", "--mark-batch", "M1"}).rc, 0);
     QCOMPARE(f.conn.scalar(QStringLiteral("select 合格证书编号 from Reg where ID = 1")).toString(), QStringLiteral("0100"));
     // Without --overwrite the number stays.
@@ -154,7 +155,7 @@ void TstCliDocuments::markSlipsLeaveOutSubjectsWithoutMarks()
     TestRows::addMark(f.conn, QStringLiteral("M1"), QStringLiteral("E0001"), QStringLiteral("财经法规与会计职业道德"), 80);
     TestRows::addMark(f.conn, QStringLiteral("M1"), QStringLiteral("E0002"), QStringLiteral("财经法规与会计职业道德"), 50);
     const QString rpf = f.dir.filePath(QStringLiteral("slips.rpf"));
-    const Run r = cli(f.conn.databasePath(), {"print", "markslips", "--mark-batch", "M1", "--rpf", rpf});
+    const Run r = cli(f.path, {"print", "markslips", "--mark-batch", "M1", "--rpf", rpf});
     QCOMPARE(r.rc, 0);
     const ReportReadResult report = ReportFile::read(rpf);
     QVERIFY(report.ok);
@@ -171,7 +172,7 @@ void TstCliDocuments::markSlipsLeaveOutSubjectsWithoutMarks()
 void TstCliDocuments::authority()
 {
     DocumentFixture f;
-    const QString db = f.conn.databasePath();
+    const QString db = f.path;
     QCOMPARE(cli(db, {"authority"}).out.trimmed(), QStringLiteral("澄霁市财政局"));
     QCOMPARE(cli(db, {"authority", "丁市财政局"}).rc, 0);
     QCOMPARE(cli(db, {"authority"}).out.trimmed(), QStringLiteral("丁市财政局"));
@@ -185,7 +186,7 @@ void TstCliDocuments::authority()
 void TstCliDocuments::previewSettings()
 {
     DocumentFixture f;
-    const QString db = f.conn.databasePath();
+    const QString db = f.path;
     const auto shown = [&db]() {
         const Run r = cli(db, {"preview-settings"});
         return QJsonDocument::fromJson(r.out.toUtf8()).object();
@@ -243,7 +244,7 @@ void TstCliDocuments::pageLimitWritesNothing()
                                   "发证机关左边距=1,发证机关上边距=6,发证年份左边距=1,发证年份上边距=7,发证月份左边距=2,"
                                   "发证月份上边距=7,发证日左边距=3,发证日上边距=7,字体大小=0,页面大小=9"));
     const QString rpf = f.dir.filePath(QStringLiteral("c.rpf"));
-    const Run r = cli(f.conn.databasePath(), {"print", "cert1", "--mark-batch", "M1", "--rpf", rpf});
+    const Run r = cli(f.path, {"print", "cert1", "--mark-batch", "M1", "--rpf", rpf});
     QCOMPARE(r.rc, 1);
     QVERIFY(r.err.contains(DocumentRules::pageLimitText()));
     QVERIFY(!QFileInfo::exists(rpf));
@@ -266,7 +267,7 @@ void TstCliDocuments::batchNamesTrimmed()
     QFETCH(QStringList, words);
     DocumentFixture f;
     f.addExaminees(DocumentFixture::room(2));
-    const Run r = cli(f.conn.databasePath(), words);
+    const Run r = cli(f.path, words);
     QVERIFY2(r.rc == 0, qPrintable(r.err));
 }
 

@@ -10,6 +10,7 @@ class TstDocuments : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void ticketsFourPerPageAtTheAnchors();
     void ticketCategory_data();
     void ticketCategory();

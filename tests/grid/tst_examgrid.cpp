@@ -36,6 +36,7 @@ class TestExamGrid : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void initBindsRowsAndHeaders_data();
     void initBindsRowsAndHeaders();
     void filterValuesAreBound();

@@ -20,6 +20,7 @@ private:
     ExamGrid *m_eg = nullptr;
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void init()
     {
         m_f = new GridFixture;

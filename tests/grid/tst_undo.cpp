@@ -46,6 +46,7 @@ class TestUndo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void undoRedoOneAction_data();
     void undoRedoOneAction();
     void stepsUndoInOrderAndNewChangeDropsRedo();

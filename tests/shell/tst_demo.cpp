@@ -1,6 +1,8 @@
 // kvo-cli demo, small: every step of the operator's road leaves its result in
 // the demonstration database, and the documents are written.
 
+#include "TempServerDatabase.h"
+
 #include "base/IdentityNumber.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
@@ -31,9 +33,11 @@ Run cli(const QStringList &args)
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-Run demo(const QString &dir)
+// On the database file DIR/Demo.KVO, or on the server database at server.
+Run demo(const QString &dir, const QString &server = {})
 {
-    return cli({QStringLiteral("demo"), dir, QStringLiteral("--small")});
+    const QStringList onServer = server.isEmpty() ? QStringList() : QStringList{QStringLiteral("--db"), server};
+    return cli(onServer + QStringList{QStringLiteral("demo"), dir, QStringLiteral("--small")});
 }
 
 QStringList column(Connection &c, const QString &sql)
@@ -66,6 +70,7 @@ private Q_SLOTS:
     void documentsWritten_data();
     void documentsWritten();
     void sameEveryRun();
+    void sameOnAServer();
     void keepsAnExistingDatabase();
     void folderThatCannotBeMade();
 
@@ -244,22 +249,52 @@ void TstDemo::documentsWritten()
         QCOMPARE(head, QByteArray("PK\x03\x04"));
 }
 
+namespace {
+
+// The examinees of a demonstration database as the road left them.
+QByteArray digest(const QString &connectionString)
+{
+    Connection c;
+    c.setConnectionString(connectionString);
+    c.open();
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const QString &v : column(c, QStringLiteral("select 身份证号||姓名||性别||准考证号||考点编号||考点教室||"
+                                                     "座位号||考试日期||考试时间||coalesce(合格证书编号,'') "
+                                                     "from Reg order by ID")))
+        h.addData(v.toUtf8());
+    return h.result();
+}
+
+} // namespace
+
 void TstDemo::sameEveryRun()
 {
     QTemporaryDir again;
     QVERIFY2(demo(again.path()).rc == 0, "second run");
-    const auto digest = [](const QString &path) {
-        Connection c;
-        c.setConnectionString(QStringLiteral("Data Source=") + path);
-        c.open();
-        QCryptographicHash h(QCryptographicHash::Sha1);
-        for (const QString &v : column(c, QStringLiteral("select 身份证号||姓名||性别||准考证号||考点编号||考点教室||"
-                                                         "座位号||考试日期||考试时间||coalesce(合格证书编号,'') "
-                                                         "from Reg order by ID")))
-            h.addData(v.toUtf8());
-        return h.result();
-    };
-    QCOMPARE(digest(again.filePath(QStringLiteral("Demo.KVO"))), digest(m_dir.filePath(QStringLiteral("Demo.KVO"))));
+    QCOMPARE(digest(QStringLiteral("Data Source=") + again.filePath(QStringLiteral("Demo.KVO"))),
+             digest(QStringLiteral("Data Source=") + m_dir.filePath(QStringLiteral("Demo.KVO"))));
+}
+
+// The whole road with kvo-cli --db on a server database (import of the
+// registration workbooks, numbers, arrangement, tickets and the other
+// documents, marks, certificates) gives the examinees and the documents the
+// file gives.
+void TstDemo::sameOnAServer()
+{
+    if (!TempServerDatabase::available())
+        QSKIP("no test server (KVO_TEST_PG)");
+    TempServerDatabase server;
+    QTemporaryDir dir;
+    const Run r = demo(dir.path(), server.url);
+    QVERIFY2(r.rc == 0, qPrintable(r.err + r.out));
+    QCOMPARE(digest(server.url), digest(QStringLiteral("Data Source=") + m_dir.filePath(QStringLiteral("Demo.KVO"))));
+    for (const char *doc : {"batch1-tickets.rpf", "batch1-signin1.rpf", "batch1-signin2.rpf", "batch1-doorlists.rpf",
+                            "batch1-markview.rpf", "batch1-markslips.rpf", "batch1-cert1.rpf", "batch2-tickets.rpf"}) {
+        QFile onServer(dir.filePath(QString::fromLatin1(doc)));
+        QFile onFile(m_dir.filePath(QString::fromLatin1(doc)));
+        QVERIFY(onServer.open(QIODevice::ReadOnly) && onFile.open(QIODevice::ReadOnly));
+        QVERIFY2(onServer.readAll() == onFile.readAll(), doc);
+    }
 }
 
 void TstDemo::keepsAnExistingDatabase()
