@@ -11,9 +11,9 @@
 #include "db/Connection.h"
 
 #include <QCoreApplication>
-#include <QTest>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -78,7 +78,7 @@ inline QString secondWhileFirstOpen(Connection &firstDesk, const std::function<v
             error = e.message();
         }
     });
-    QTest::qWait(300);  // the second desk is inside its statement now
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the second desk is inside its statement now
     t.commit();
     other.join();
     return error;
