@@ -31,10 +31,50 @@ bool is(QStringView code, QStringView name)
     return code.compare(name, Qt::CaseInsensitive) == 0;
 }
 
+constexpr double exactPowersOf10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The field as written by formatSingle and its kin: an optional minus, digits
+// and at most one point, 15 digits at most. Their value is the digits as a
+// whole number divided by a power of ten, both exact in a double, so the one
+// division rounds as a full decimal conversion does. False for anything else.
+bool plainDecimal(QStringView s, double &v)
+{
+    const char16_t *p = s.utf16();
+    const char16_t *end = p + s.size();
+    const bool negative = p != end && *p == u'-';
+    p += negative;
+    uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;
+    for (; p != end; ++p) {
+        const char16_t c = *p;
+        if (c >= u'0' && c <= u'9') {
+            digits = digits * 10 + (c - u'0');
+            ++count;
+            if (fraction >= 0)
+                ++fraction;
+        } else if (c == u'.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15)
+        return false;
+    v = double(digits) / exactPowersOf10[std::max(fraction, 0)];
+    if (negative)
+        v = -v;
+    return true;
+}
+
 // Leading number of a field, as the old text-to-number conversion read it:
 // surrounding spaces ignored, trailing text ignored, nothing readable is 0.
 double leadingNumber(QStringView s)
 {
+    double plain;
+    if (plainDecimal(s, plain))
+        return plain;
     QVarLengthArray<char, 64> buf;
     qsizetype i = 0;
     while (i < s.size() && s[i].isSpace())

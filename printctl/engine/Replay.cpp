@@ -61,18 +61,24 @@ Op opFor(QStringView code)
     return Op::None;
 }
 
-// Splits a record into its fields (at most eight).
+// Splits a record into its fields (at most eight; anything after an eighth
+// TAB is not read), in one pass over its characters.
 std::array<QStringView, 8> fieldsOf(QStringView record)
 {
     std::array<QStringView, 8> f{};
+    const char16_t *text = record.utf16();
+    const qsizetype n = record.size();
     qsizetype start = 0;
-    for (int i = 0; i < 8; ++i) {
-        const qsizetype tab = record.indexOf(u'\t', start);
-        f[i] = record.mid(start, tab < 0 ? record.size() - start : tab - start);
-        if (tab < 0)
-            break;
-        start = tab + 1;
+    int i = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (text[k] != u'\t')
+            continue;
+        f[size_t(i++)] = QStringView(text + start, k - start);
+        if (i == 8)
+            return f;
+        start = k + 1;
     }
+    f[size_t(i)] = QStringView(text + start, n - start);
     return f;
 }
 

@@ -366,10 +366,15 @@ void PwSurface::text(const QString &s)
         m_painter->setPen(c);
     const QPointF at = dev(currentX, currentY) + QPointF(0, m_ascent);
     m_painter->drawText(at, s);
-    if (m_boldStroke > 0) {
+    if (m_boldStroke >= 2) {
         // Drawn again a little to the right and down: bold on every output,
         // the text still text in a PDF (its readers take such overlapping
-        // copies for one), and hardly more to draw or to store.
+        // copies for one). Where the shift spans whole device pixels (paper,
+        // PDF) one copy shifted both ways reaches as far as two would.
+        m_painter->drawText(at + QPointF(m_boldStroke, m_boldStroke / 2), s);
+    } else if (m_boldStroke > 0) {
+        // On a screen's coarse pixels the strokes' partly covered edges take
+        // their weight from the ink the copies add up.
         m_painter->drawText(at + QPointF(m_boldStroke, 0), s);
         m_painter->drawText(at + QPointF(m_boldStroke / 2, m_boldStroke / 2), s);
     }

@@ -45,15 +45,19 @@ void forEachRecord(QStringView page, Fn &&fn)
 {
     if (page.size() < 2)
         return;
-    qsizetype start = 2;
+    // A plain scan for the TAB pair: a page is read on every replay.
+    const char16_t *text = page.utf16();
     const qsizetype n = page.size();
+    qsizetype start = 2;
     while (start < n) {
-        qsizetype end = page.indexOf(u"\t\t", start);
-        if (end < 0)
+        qsizetype end = start;
+        while (end + 1 < n && !(text[end] == u'\t' && text[end + 1] == u'\t'))
+            ++end;
+        if (end + 1 >= n)
             end = n;
         if (end == start)
             return;
-        fn(page.mid(start, end - start));
+        fn(QStringView(text + start, end - start));
         start = end + 2;
     }
 }

@@ -43,8 +43,9 @@ PAGEWRIGHT_TEST_EXPORT bool pwHasEmLine(const QString &recordName);
 
 // Bold asked of a family that has no bold face (the 宋体 stand-in): the
 // platform's synthetic bold hardly shows on paper and in PDF and differs
-// from the preview's, so the regular glyphs are drawn three times, shifted
-// by up to this much of an em, on every output. Measuring is not affected:
+// from the preview's, so the regular glyphs are drawn again, shifted by up
+// to this much of an em, on every output: twice where the shift is whole
+// device pixels, three times on a screen's coarse pixels. Measuring is not affected:
 // the synthetic bold's advances are the regular ones.
 PAGEWRIGHT_TEST_EXPORT bool pwNeedsStrokedBold(const QFont &q);
 constexpr qreal PwStrokedBoldEm = 0.032;

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstring>
 
 // Records of a page text after its opening records.
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void numberForms();
     void numberFormsIgnoreLocale();
     void positionsMatchTheGeneralForm();
+    void writtenNumbersReadAsAFullConversion();
     void readingFields_data();
     void readingFields();
     void fieldCounts_data();
@@ -142,6 +144,25 @@ void TestPagewrightRecords::positionsMatchTheGeneralForm()
     }
 }
 
+void TestPagewrightRecords::writtenNumbersReadAsAFullConversion()
+{
+    // Numbers as the records write them are read without a general decimal
+    // conversion; they must come out as one would read them.
+    const auto full = [](const QString &s) {
+        const QByteArray b = s.toLatin1();
+        double v = 0;
+        std::from_chars(b.data(), b.data() + b.size(), v);
+        return v;
+    };
+    for (int i = 1; i < 200000; ++i) {
+        for (const float x : {float(i) * 5.67f, float(i) * 0.567f, -float(i) / 7.0f, float(i) * 1e-4f}) {
+            const QString s = pw::formatSingle(x);
+            if (pw::parseSingle(s) != float(full(s)) || pw::parseFontSize(s) != std::round(full(s) * 10000.0) / 10000.0)
+                QFAIL(qPrintable(s));
+        }
+    }
+}
+
 void TestPagewrightRecords::readingFields_data()
 {
     QTest::addColumn<QString>("field");
@@ -155,6 +176,11 @@ void TestPagewrightRecords::readingFields_data()
     QTest::newRow("exponent") << "1E-08" << 1e-8f << 0 << 0.0;
     QTest::newRow("system colour") << "-2147483640" << -2147483640.0f << -2147483640 << -2147483640.0;
     QTest::newRow("four decimals") << "10.12345" << 10.12345f << 10 << 10.1235;
+    QTest::newRow("point last") << "7." << 7.0f << 7 << 7.0;
+    QTest::newRow("point first") << "-.5" << -0.5f << 0 << -0.5;
+    QTest::newRow("point alone") << "." << 0.0f << 0 << 0.0;
+    QTest::newRow("sixteen digits") << "1234567.123456789" << 1234567.125f << 1234567 << 1234567.1235;
+    QTest::newRow("two points") << "1.5.5" << 1.5f << 2 << 1.5;
 }
 
 void TestPagewrightRecords::readingFields()
