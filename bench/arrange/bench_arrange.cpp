@@ -1,16 +1,20 @@
 // Figures for the arrangement of one large batch: exam numbers, the non-mixed
 // and the mixed arrangement, each followed by the save, with 400 rooms of 30
 // to 60 seats. Each size runs in a child process so that its peak memory is
-// its own.
+// its own. Given an empty PostgreSQL database (--server ADDRESS, or
+// KVO_BENCH_PG), each batch is also copied there before the file's run and
+// the same steps run on the server, with the ratio to the file:
 //
 //   bench_arrange                 10,000 / 100,000 / 1,000,000 examinees
 //   bench_arrange N [N...]        the given sizes
+//   scripts/with-postgres.sh sh -c 'build/dev/bin/bench_arrange --server "$KVO_TEST_PG" 100000'
 
 #include "BenchSupport.h"
 #include "TempDatabase.h"
 #include "arrange/BoundGrid.h"
 #include "arrange/ExamAdmin.h"
 #include "db/Connection.h"
+#include "db/DatasetCopy.h"
 #include "base/Prompter.h"
 
 #include <QCoreApplication>
@@ -85,7 +89,63 @@ void fill(Connection &c, int examinees, int &capacity, int &slotCount)
     t.commit();
 }
 
-int runOne(int examinees)
+struct StepTimes
+{
+    qint64 arranged = 0, saved = 0;
+};
+
+// Loads the batch, then numbers, arranges non-mixed and arranges mixed, each
+// with its save, printing each step's figures; the file's figures, when given,
+// are what the ratios compare with.
+std::vector<StepTimes> runSteps(Connection &c, QTextStream &out, const std::vector<StepTimes> &file = {})
+{
+    ExamAdmin admin(&c);
+    QElapsedTimer timer;
+    BoundGrid g;
+    timer.start();
+    g.bindBatch(c, "B1");
+    out << QStringLiteral("  %1 %2 ms\n").arg("load batch", -28).arg(timer.elapsed());
+
+    std::vector<StepTimes> times;
+    const auto step = [&](const char *name, const std::function<void()> &work) {
+        timer.restart();
+        const qint64 cpu0 = cpuMs();
+        work();
+        StepTimes t;
+        t.arranged = timer.elapsed();
+        timer.restart();
+        g.grid().Save();
+        t.saved = timer.elapsed();
+        const qint64 cpu = cpuMs() - cpu0;
+        timer.restart();
+        g.grid().AutoIncrement("序号", g.grid().SortExpr());
+        const qint64 renumbered = timer.elapsed();
+        out << QStringLiteral("  %1 %2 ms + save %3 ms = %4 ms wall, %5 ms CPU   (window's 序号 renumbering +%6 ms)")
+                   .arg(name, -24)
+                   .arg(t.arranged, 6)
+                   .arg(t.saved, 6)
+                   .arg(t.arranged + t.saved, 6)
+                   .arg(cpu, 6)
+                   .arg(renumbered);
+        if (times.size() < file.size()) {
+            const StepTimes &f = file[times.size()];
+            out << QStringLiteral("   %1x the file").arg(double(t.arranged + t.saved) / std::max<qint64>(1, f.arranged + f.saved), 0, 'f', 2);
+        }
+        out << "\n";
+        out.flush();
+        times.push_back(t);
+    };
+    step("exam numbers", [&] { admin.AutoGenerateExamNum(g.grid()); });
+    step("non-mixed arrangement", [&] { admin.AutoArrangeTimeRoom(g.grid()); });
+    step("mixed arrangement", [&] { admin.AutoArrangeMixedTimeRoom(g.grid()); });
+    out << QStringLiteral("  saved with a number, a room and a time: %1 examinees\n")
+               .arg(c.scalar("select count(*) from Reg where 准考证号 is not null and 考点教室 is not null"
+                             " and 考试日期 is not null")
+                        .toLongLong());
+    return times;
+}
+
+int runOne(int examinees, const QString &server)
 {
     TempDatabase db(TempDatabase::Install::AsApp);
     Connection &c = db.conn;
@@ -94,41 +154,36 @@ int runOne(int examinees)
 
     int capacity = 0, slotCount = 0;
     fill(c, examinees, capacity, slotCount);
-    ExamAdmin admin(&c);
     QTextStream out(stdout);
     out << QStringLiteral("%1 examinees, 400 rooms (%2 seats), %3 slots\n").arg(examinees).arg(capacity).arg(slotCount);
 
-    QElapsedTimer timer;
-    BoundGrid g;
-    timer.start();
-    g.bindBatch(c, "B1");
-    out << QStringLiteral("  %1 %2 ms\n").arg("load batch", -28).arg(timer.elapsed());
+    // The same rows onto the server before the file's run changes them.
+    if (!server.isEmpty()) {
+        QElapsedTimer timer;
+        timer.start();
+        DatasetCopy::Options replace;
+        replace.replace = true;
+        if (const QString failed = DatasetCopy::copy(db.path, server, replace); !failed.isEmpty()) {
+            out << "copy to the server failed: " << failed << "\n";
+            return 1;
+        }
+        out << QStringLiteral("  (copied to the server in %1 ms)\n").arg(timer.elapsed());
+    }
 
-    const auto step = [&](const char *name, const std::function<void()> &work) {
-        timer.restart();
-        const qint64 cpu0 = cpuMs();
-        work();
-        const qint64 arranged = timer.elapsed();
-        timer.restart();
-        g.grid().Save();
-        const qint64 saved = timer.elapsed();
-        const qint64 cpu = cpuMs() - cpu0;
-        timer.restart();
-        g.grid().AutoIncrement("序号", g.grid().SortExpr());
-        const qint64 renumbered = timer.elapsed();
-        out << QStringLiteral("  %1 %2 ms + save %3 ms = %4 ms wall, %5 ms CPU   (window's 序号 renumbering +%6 ms)\n")
-                   .arg(name, -24)
-                   .arg(arranged, 6)
-                   .arg(saved, 6)
-                   .arg(arranged + saved, 6)
-                   .arg(cpu, 6)
-                   .arg(renumbered);
-        out.flush();
-    };
-    step("exam numbers", [&] { admin.AutoGenerateExamNum(g.grid()); });
-    step("non-mixed arrangement", [&] { admin.AutoArrangeTimeRoom(g.grid()); });
-    step("mixed arrangement", [&] { admin.AutoArrangeMixedTimeRoom(g.grid()); });
+    out << "file\n";
+    const std::vector<StepTimes> fileTimes = runSteps(c, out);
     out << QStringLiteral("  last message: %1\n").arg(prompter.messages().value(prompter.messages().size() - 1).left(20));
+
+    if (!server.isEmpty()) {
+        Connection sc;
+        sc.setConnectionString(server);
+        sc.open();
+        AppConnection::install(&sc);
+        out << "server (PostgreSQL)\n";
+        runSteps(sc, out, fileTimes);
+        AppConnection::install(&c);
+        out << QStringLiteral("  last message: %1\n").arg(prompter.messages().value(prompter.messages().size() - 1).left(20));
+    }
     out << QStringLiteral("  peak memory %1 MB\n").arg(peakRssMb(), 0, 'f', 1);
     return 0;
 }
@@ -138,15 +193,20 @@ int runOne(int examinees)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList sizes = app.arguments().mid(1);
-    if (sizes.size() == 1 && sizes.first().startsWith("--one="))
-        return runOne(sizes.first().mid(6).toInt());
-    if (sizes.isEmpty())
-        sizes = {"10000", "100000", "1000000"};
-    for (const QString &n : sizes) {
+    QStringList args = app.arguments().mid(1);
+    QString server = qEnvironmentVariable("KVO_BENCH_PG");
+    if (const int at = args.indexOf("--server"); at >= 0 && at + 1 < args.size()) {
+        server = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    if (!args.isEmpty() && args.first().startsWith("--one="))
+        return runOne(args.first().mid(6).toInt(), server);
+    if (args.isEmpty())
+        args = {"10000", "100000", "1000000"};
+    for (const QString &n : args) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(app.applicationFilePath(), {"--one=" + n});
+        child.start(app.applicationFilePath(), {"--one=" + n, "--server", server});
         child.waitForFinished(-1);
     }
     return 0;
