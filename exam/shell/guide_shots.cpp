@@ -17,14 +17,17 @@
 #include "windows/BatchDialog.h"
 #include "windows/ChineseUi.h"
 #include "windows/DataWindow.h"
+#include "windows/DatabaseDialog.h"
 #include "windows/MainMenus.h"
 #include "windows/PrintPreview.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QThread>
 
@@ -139,6 +142,15 @@ int main(int argc, char **argv)
     form.setGeometry(0, 0, 1280, 760);
     shots.take(&form, QStringLiteral("main"));
     shots.menu(form, MenuName::Setting, QStringLiteral("menu-setting"));
+    {
+        // 设置 > 数据库..., filled in as for a shared server; not applied.
+        DatabaseDialog dialog(QString(), &form);
+        dialog.ServerOption->setChecked(true);
+        dialog.Address->setText(QStringLiteral("postgresql://kaowu@192.168.1.20/kaoshi"));
+        dialog.show();
+        shots.take(&dialog, QStringLiteral("database-dialog"));
+        dialog.hide();
+    }
 
     // The settings windows, in the order of the road.
     const std::pair<SettingsKind, const char *> settings[] = {
