@@ -5,6 +5,7 @@
 #include "DateTimeText.h"
 #include "DbError.h"
 #include "DbLog.h"
+#include "PgBackend.h"
 #include "RecordSet.h"
 #include "SpreadsheetImport.h"
 #include "SpreadsheetWriter.h"
@@ -274,7 +275,9 @@ struct RowError
 // rows: SQLite then spends far less on each row than with a statement a row.
 // The values all rows share (the table's defaults) are bound once. A batch
 // that fails, which SQLite undoes whole, is inserted again row by row, so the
-// error names the row that caused it.
+// error names the row that caused it. A server would undo its whole
+// transaction on the error instead: there each batch goes in under a
+// savepoint, which takes back the refused batch alone.
 class RowInserter
 {
 public:
@@ -282,10 +285,9 @@ public:
 
     // `head` is "insert into T (columns) values "; the row's values from
     // `sharedAt` on are `shared`.
-    // A server undoes its whole transaction on an error, so a batch failed
-    // there cannot be tried again row by row: rows go one at a time.
     RowInserter(Connection &c, const QString &head, int params, const QVariantList &shared, int sharedAt)
-        : m_db(c.server() ? nullptr : c.handle()), m_size(m_db ? kBatch : 1), m_single(c, head + marks(params, 1)),
+        : m_db(c.server() ? nullptr : c.handle()), m_server(c.server()), m_size(kBatch),
+          m_single(c, head + marks(params, 1)),
           m_batch(c, head + marks(params, m_size)), m_params(params), m_values(size_t(m_size) * params),
           m_texts(m_size), m_rowNumbers(m_size), m_sharedAt(sharedAt), m_sharedEnd(sharedAt + int(shared.size()))
     {
@@ -306,13 +308,13 @@ public:
         m_rowNumbers[m_pending] = rowNumber;
         if (++m_pending < m_size)
             return;
-        if (m_size == 1) {
-            flush();
-            return;
-        }
         m_batch.rewind();
         for (int row = 0; row < m_size; ++row)
             bind(m_batch, row, row * m_params);
+        if (m_server) {
+            addOnServer();
+            return;
+        }
         try {
             m_batch.step();
         } catch (const DbError &e) {
@@ -352,6 +354,26 @@ public:
     }
 
 private:
+    // The bound batch under a savepoint; refused, it is taken back and
+    // inserted again row by row.
+    void addOnServer()
+    {
+        m_server->execScript("SAVEPOINT kvo_import");
+        try {
+            m_batch.step();
+        } catch (const DbError &e) {
+            try {
+                m_server->execScript("ROLLBACK TO SAVEPOINT kvo_import; RELEASE SAVEPOINT kvo_import");
+            } catch (const DbError &) {
+                throw RowError{m_rowNumbers[0], e};  // the transaction is gone: nothing to try again
+            }
+            flush();  // names the row
+            return;
+        }
+        m_server->execScript("RELEASE SAVEPOINT kvo_import");
+        m_pending = 0;
+    }
+
     static QString marks(int params, int rows)
     {
         const QString row = QLatin1Char('(') + QStringList(params, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
@@ -382,6 +404,7 @@ private:
     }
 
     sqlite3 *m_db;
+    PgSession *m_server;
     int m_size;  // rows a batch
     Statement m_single;
     Statement m_batch;

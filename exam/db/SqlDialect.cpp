@@ -189,6 +189,8 @@ Translated toPostgres(const QString &sql)
                 out += QLatin1String("kvo_random");
             } else if (call && word.compare(QLatin1String("ifnull"), Qt::CaseInsensitive) == 0) {
                 out += QLatin1String("coalesce");
+            } else if (call && word.compare(QLatin1String("instr"), Qt::CaseInsensitive) == 0) {
+                out += QLatin1String("strpos");
             } else if (word.compare(QLatin1String("collate"), Qt::CaseInsensitive) == 0
                        && nextWord(sql, j, &k).compare(TextOrder::collationName(), Qt::CaseInsensitive) == 0) {
                 // The program's text order is the server's ICU collation of that name.

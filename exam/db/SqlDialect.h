@@ -13,6 +13,8 @@
 //                              means the same table quoted or not)
 //   format(v, p)            -> kvo_format(v, p) (made by the server schema)
 //   ifnull(a, b)            -> coalesce(a, b)
+//   instr(a, b)             -> strpos(a, b) (the place of b in a from 1, 0
+//                              when absent)
 //   random()                -> kvo_random() (a whole number, as on the file)
 //   collate Pinyin          -> COLLATE kvo_pinyin (the text order of
 //                              TextOrder.h as an ICU collation of the server

@@ -1,9 +1,9 @@
-// Desks at the same moment: two kvo-cli processes numbering or arranging
-// different batches of one database, started while a third connection holds
-// the turn so that both wait and then run against each other. Exam numbers
-// are never handed out twice; a continued arrangement of the second desk
-// starts where the first desk's ended. On the file and (the server run) on
-// a server.
+// Desks at the same moment: two kvo-cli processes numbering, arranging or
+// giving certificate numbers to different batches of one database, started
+// while a third connection holds the turn so that both wait and then run
+// against each other. Exam and certificate numbers are never handed out
+// twice; a continued arrangement of the second desk starts where the first
+// desk's ended. On the file and (the server run) on a server.
 
 #include "ArrangeFixture.h"
 
@@ -23,12 +23,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("verb");
         QTest::newRow("numbers") << "numbers";
         QTest::newRow("continued arrangement") << "arrange";
+        QTest::newRow("certificate numbers") << "certnums";
     }
 
     void twoDesksAtOnce()
     {
         QFETCH(QString, verb);
         const bool numbers = verb == u"numbers";
+        const bool certificates = verb == u"certnums";
         ArrangeFixture f;
         QStringList flags;
         for (int i = 0; i < 40; ++i)
@@ -39,6 +41,18 @@ private Q_SLOTS:
         f.setRange(QStringLiteral("双科"), QStringLiteral("500001"), QStringLiteral("500999"));
         f.addRooms({10, 10, 10, 10, 10, 10, 10, 10, 10, 10});
         f.addSlot(QStringLiteral("2026-12-19"), 1, QStringLiteral("08:30"), QStringLiteral("09:30"), QStringLiteral("10:30"));
+        if (certificates) {
+            // Everyone has an exam number and passes both subjects.
+            Transaction t(f.conn);
+            f.conn.execute(QStringLiteral("update Reg set 准考证号 = 'E' || ID"));
+            for (const QString &ticket : f.TempDatabase::column(QStringLiteral("select 准考证号 from Reg order by ID"))) {
+                TestRows::addMark(f.conn, QStringLiteral("M1"), ticket, QStringLiteral("会计基础"), 80);
+                TestRows::addMark(f.conn, QStringLiteral("M1"), ticket, QStringLiteral("财经法规与会计职业道德"), 75);
+            }
+            f.conn.execute(QStringLiteral("update CertNum set 开始编号 = ?, 结束编号 = ?"),
+                           {QStringLiteral("0001"), QStringLiteral("0999")});
+            t.commit();
+        }
 
         QProcess desk[2];
         {
@@ -46,11 +60,15 @@ private Q_SLOTS:
             Transaction hold(f.conn);
             if (numbers)
                 DeskLocks::lockRows(f.conn, QStringLiteral("select 开始考号 from Num"));
+            else if (certificates)
+                DeskLocks::lockRows(f.conn, QStringLiteral("select 开始编号 from CertNum"));
             else
                 DeskLocks::lockArrangement(f.conn);
             for (int i = 0; i < 2; ++i) {
-                QStringList args{QStringLiteral("--db"), f.path, verb, QStringLiteral("--batch"), QStringLiteral("B%1").arg(i + 1)};
-                if (!numbers)
+                QStringList args{QStringLiteral("--db"), f.path, verb,
+                                 certificates ? QStringLiteral("--reg-batch") : QStringLiteral("--batch"),
+                                 QStringLiteral("B%1").arg(i + 1)};
+                if (!numbers && !certificates)
                     args << QStringLiteral("--rows") << QStringLiteral("1-40") << QStringLiteral("--rooms")
                          << QStringLiteral("--continue");
                 desk[i].start(QStringLiteral(KVO_BIN_DIR "/kvo-cli"), args);
@@ -60,7 +78,7 @@ private Q_SLOTS:
             hold.commit();
         }
         for (QProcess &p : desk) {
-            QVERIFY(p.waitForFinished(60000));
+            QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
             QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         }
 
@@ -70,6 +88,10 @@ private Q_SLOTS:
             // The ranges moved past every number of both batches.
             QCOMPARE(f.rangeStart(QStringLiteral("单科")), QStringLiteral("000053"));
             QCOMPARE(f.rangeStart(QStringLiteral("双科")), QStringLiteral("500029"));
+        } else if (certificates) {
+            QCOMPARE(f.conn.scalar(QStringLiteral("select count(distinct 合格证书编号) || '/' || count(合格证书编号) from Reg")),
+                     QVariant(QStringLiteral("80/80")));
+            QCOMPARE(f.conn.scalar(QStringLiteral("select 开始编号 from CertNum")).toString(), QStringLiteral("0081"));
         } else {
             // Four rooms each, none shared.
             QCOMPARE(f.conn.scalar(QStringLiteral("select count(distinct 考点教室) from Reg")).toInt(), 8);

@@ -11,6 +11,7 @@ class TestRoomsSlots : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void initRoomNumbersPerCentre();
     void setNumInRoomFillsSelection();
     void initTimeTakesFirstSections();
@@ -21,9 +22,13 @@ private Q_SLOTS:
 void TestRoomsSlots::initRoomNumbersPerCentre()
 {
     ArrangeFixture f;
+    // A file's number column also holds what an operator typed there as text; a
+    // server's holds numbers only, and a negative count is as good as none.
+    const QVariant bad = f.onServer() ? QVariant(-2) : QVariant(QStringLiteral("abc"));
     f.conn.execute(QStringLiteral("insert into Cent (考点编号,考点名称,地址,试室数量) values "
-                                  "('C1','一中','路1',3),('BAD','坏','路2','abc'),('NUL','空','路3',null),"
-                                  "('C2','二中','路4',2)"));
+                                  "('C1','一中','路1',3),('BAD','坏','路2',?),('NUL','空','路3',null),"
+                                  "('C2','二中','路4',2)"),
+                   {bad});
     ExamAdmin admin(&f.conn);
     BoundGrid g;
     g.bindSettings(f.conn, SettingsKind::Room);

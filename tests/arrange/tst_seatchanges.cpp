@@ -51,6 +51,12 @@ QStringList places(ArrangeFixture &f)
     return out;
 }
 
+// "room/seat" of every examinee of B2, in ID order.
+QStringList otherBatch(ArrangeFixture &f)
+{
+    return f.TempDatabase::column(QStringLiteral("select 考点教室||'/'||座位号 from Reg where 报名批次名称='B2' order by ID"));
+}
+
 int runSeatVerb(const QString &db, const QStringList &args, QString *err)
 {
     QString out;
@@ -68,7 +74,11 @@ class TestSeatChanges : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { registerArrangeVerbs(); }
+    void initTestCase()
+    {
+        KVO_SKIP_WITHOUT_SERVER();
+        registerArrangeVerbs();
+    }
     void changes_data();
     void changes();
 };
@@ -137,8 +147,7 @@ void TestSeatChanges::changes()
         ArrangeFixture f;
         setUp(f, examinees);
         const QStringList before = places(f);
-        const QByteArray other = f.conn.scalar("select group_concat(考点教室||座位号) from Reg where 报名批次名称='B2'")
-                                     .toByteArray();
+        const QStringList other = otherBatch(f);
         ExamAdmin admin(&f.conn);
         QString refused;
         try {
@@ -156,7 +165,7 @@ void TestSeatChanges::changes()
         }
         QVERIFY2(refusal.isEmpty() ? refused.isEmpty() : refused.contains(refusal), qPrintable(refused));
         QCOMPARE(places(f), after.isEmpty() ? before : after);
-        QCOMPARE(f.conn.scalar("select group_concat(考点教室||座位号) from Reg where 报名批次名称='B2'").toByteArray(), other);
+        QCOMPARE(otherBatch(f), other);
     }
     // Through kvo-cli: the same, with the exit status.
     ArrangeFixture f;

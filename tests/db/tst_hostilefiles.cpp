@@ -156,6 +156,7 @@ class TestHostileFiles : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KVO_SKIP_WITHOUT_SERVER(); }
     void damagedXlsRefused_data();
     void damagedXlsRefused();
     void xlsxBombsRefused_data();
@@ -529,9 +530,9 @@ void TestHostileFiles::longValuesStayWhole()
     QCOMPARE(done.rows, 39);
     const QString digits = SpreadsheetCell::formatNumber(1e300);
     QCOMPARE(digits.size(), 301);
-    QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg where 身份证号 = ?1 and 性别 = ?1 and 考点名称 = ?1 "
-                                           "and 考点地址 = ?1 and 座位号 = ?1 and 姓名 = ?2"),
-                            {digits, name})
+    QCOMPARE(db.conn.scalar(QStringLiteral("select count(*) from Reg where 身份证号 = ? and 性别 = ? and 考点名称 = ? "
+                                           "and 考点地址 = ? and 座位号 = ? and 姓名 = ?"),
+                            {digits, digits, digits, digits, digits, name})
                  .toInt(),
              39);
 }

@@ -60,6 +60,8 @@ private Q_SLOTS:
                                 << R"(select kvo_format(考试日期, 'yyyy年') from "date")" << 0;
         QTest::newRow("a column named format") << "select format from t" << "select format from t" << 0;
         QTest::newRow("ifnull") << "select IFNULL (a, ?)" << "select coalesce (a, $1)" << 1;
+        QTest::newRow("instr") << "select substr(t, 1, instr(t || '-', '-') - 1), instr from x"
+                               << "select substr(t, 1, strpos(t || '-', '-') - 1), instr from x" << 0;
         QTest::newRow("random") << "select random() & 255, random from t" << "select kvo_random() & 255, random from t" << 0;
         QTest::newRow("is value") << "where a IS b and c is not ?"
                                   << "where a IS NOT DISTINCT FROM b and c IS DISTINCT FROM $1" << 1;
