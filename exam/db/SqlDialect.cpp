@@ -18,19 +18,8 @@ bool isWordChar(QChar c)
 
 QString foldedName(QStringView name)
 {
-    QString out;
-    out.reserve(name.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : name) {
-        if (c == QLatin1Char('"'))
-            out += QLatin1String("\"\"");
-        else if (c.unicode() < 0x80)
-            out += c.toLower();
-        else
-            out += c;
-    }
-    out += QLatin1Char('"');
-    return out;
+    QString folded = serverName(name);
+    return QLatin1Char('"') + folded.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 // The next word at or after i (skipping blanks), upper-cased; "" when none.

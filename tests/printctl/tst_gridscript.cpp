@@ -2,6 +2,7 @@
 // control, writes the measured grids and the report; a bad script is refused
 // with the call and the key, and nothing is written.
 
+#include "CliProcess.h"
 #include "ReportFile.h"
 #include "Records.h"
 
@@ -20,12 +21,7 @@ class TstGridScript : public QObject
 
     QTemporaryDir m_dir;
 
-    struct Run
-    {
-        int rc;
-        QString out;
-        QString err;
-    };
+    using Run = CliProcessRun;
 
     Run script(const QByteArray &json, const QStringList &options)
     {
@@ -34,11 +30,7 @@ class TstGridScript : public QObject
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(json);
         f.close();
-        QProcess p;
-        p.start(QStringLiteral(KVO_BIN_DIR "/kvo-cli"),
-                QStringList{QStringLiteral("report"), QStringLiteral("script"), file} + options);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return runKvoCli(QStringList{QStringLiteral("report"), QStringLiteral("script"), file} + options, 60000);
     }
 
 private Q_SLOTS:

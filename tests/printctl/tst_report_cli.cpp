@@ -1,5 +1,6 @@
 // kvo-cli report dump / pdf / png on a small report file.
 
+#include "CliProcess.h"
 #include "ReportFile.h"
 
 #include <QFile>
@@ -15,19 +16,11 @@ class TstReportCli : public QObject
     QTemporaryDir m_dir;
     QString m_report;
 
-    struct Run
-    {
-        int rc;
-        QString out;
-        QString err;
-    };
+    using Run = CliProcessRun;
 
     Run cli(const QStringList &args)
     {
-        QProcess p;
-        p.start(QStringLiteral(KVO_BIN_DIR "/kvo-cli"), QStringList{QStringLiteral("report")} + args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return runKvoCli(QStringList{QStringLiteral("report")} + args, 60000);
     }
 
 private Q_SLOTS:

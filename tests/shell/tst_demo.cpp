@@ -1,6 +1,7 @@
 // kvo-cli demo, small: every step of the operator's road leaves its result in
 // the demonstration database, and the documents are written.
 
+#include "CliProcess.h"
 #include "TempServerDatabase.h"
 
 #include "base/IdentityNumber.h"
@@ -16,21 +17,11 @@
 
 namespace {
 
-struct Run
-{
-    int rc;
-    QString out;
-    QString err;
-};
+using Run = CliProcessRun;
 
 Run cli(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(KVO_BIN_DIR "/kvo-cli"), args);
-    if (!p.waitForFinished(120000))
-        return {-1, {}, QStringLiteral("timed out")};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return runKvoCli(args);
 }
 
 // On the database file DIR/Demo.KVO, or on the server database at server.
