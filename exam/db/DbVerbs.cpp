@@ -31,20 +31,22 @@ static int newDb(CliContext &ctx)
 static int check(CliContext &ctx)
 {
     if (!ctx.args.isEmpty()) {
-        ctx.err << "usage: kvo-cli [--db FILE] check\n";
+        ctx.err << "usage: kvo-cli [--db FILE|URL] check\n";
         return 2;
     }
     // A check only reads: a backup on a read-only medium can be checked, and
     // nothing of the file (nor its WAL) changes.
     const QString file = ctx.dbPath.isEmpty() ? DataFile::programDatabasePath() : ctx.dbPath;
-    DataFile::OpenResult opened = Backup::openForReading(file);
+    // A server database is checked for the program's tables and counted.
+    const bool server = Connection::isServerUrl(file);
+    DataFile::OpenResult opened = server ? ServerDatabase::open(file) : Backup::openForReading(file);
     if (!opened.ok()) {
         ctx.err << opened.error << "\n";
         return 1;
     }
     try {
         Connection &c = *opened.connection;
-        ctx.out << QFileInfo(file).absoluteFilePath() << "\n";
+        ctx.out << (server ? PgServer::shownUrl(file) : QFileInfo(file).absoluteFilePath()) << "\n";
         for (const QString &t : DataFile::tableNames()) {
             const QVariant n = c.scalar(QStringLiteral("SELECT count(*) FROM ") + SqlName::quoted(t));
             ctx.out << t << "\t" << n.toLongLong() << "\n";
@@ -151,9 +153,10 @@ void registerDbVerbs()
 {
     CliVerbs::add({QStringLiteral("new-db"), QStringLiteral("new-db FILE"),
                    QStringLiteral("writes a fresh copy of the shipped database (Data.KVO) to FILE"), newDb});
-    CliVerbs::add({QStringLiteral("check"), QStringLiteral("[--db FILE] check"),
+    CliVerbs::add({QStringLiteral("check"), QStringLiteral("[--db FILE|URL] check"),
                    QStringLiteral("verifies a database file (default: the program's Data.KVO) without "
-                                  "changing it: damage, exact schema; prints each table's row count"),
+                                  "changing it: damage, exact schema; prints each table's row count (on a "
+                                  "server: its tables and their row counts)"),
                    check});
     CliVerbs::add({QStringLiteral("init"), QStringLiteral("--db postgresql://USER@HOST[:PORT]/DBNAME init"),
                    QStringLiteral("creates the program's tables, views and preset rows on an empty PostgreSQL "

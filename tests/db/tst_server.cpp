@@ -2,11 +2,13 @@
 // test server of scripts/with-postgres.sh (KVO_TEST_PG) — the server schema,
 // statements, transactions and format() giving what the file gives.
 
+#include "CliRun.h"
 #include "TempDatabase.h"
 #include "TempServerDatabase.h"
 
 #include "db/Backup.h"
 #include "db/DataFile.h"
+#include "db/DbVerbs.h"
 #include "db/DatasetCopy.h"
 #include "db/DateTimeText.h"
 #include "db/DeskLocks.h"
@@ -122,6 +124,25 @@ private Q_SLOTS:
         const DataFile::OpenResult r = DataFile::openProgramDatabase(QStringLiteral("postgresql://kvo@127.0.0.1:1/none"));
         QVERIFY(!r.ok());
         QVERIFY2(r.error.contains(QLatin1String("127.0.0.1:1/none")), qPrintable(r.error));
+    }
+
+    // check takes a server address too: its tables and row counts, or why
+    // not (a password in the address refused and never repeated).
+    void checkOnServer()
+    {
+        const CliRun refused = runCliVerb(registerDbVerbs, QStringLiteral("postgresql://kaowu:s3cret@127.0.0.1:1/examora"),
+                                          {QStringLiteral("check")});
+        QCOMPARE(refused.rc, 1);
+        QVERIFY2(refused.err.contains(QLatin1String(".pgpass")), qPrintable(refused.err));
+        QVERIFY(!QString(refused.out + refused.err).contains(QLatin1String("s3cret")));
+        if (!TempServerDatabase::available())
+            QSKIP("no test server (KVO_TEST_PG)");
+        TempServerDatabase db;
+        QCOMPARE(runCliVerb(registerDbVerbs, db.url, {QStringLiteral("check")}).rc, 1);  // no tables yet
+        ServerDatabase::init(db.conn);
+        const CliRun r = runCliVerb(registerDbVerbs, db.url, {QStringLiteral("check")});
+        QCOMPARE(r.rc, 0);
+        QVERIFY2(r.out.contains(QLatin1String("Num\t2")), qPrintable(r.out));
     }
 
     void initThenOpen()
